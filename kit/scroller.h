@@ -1,0 +1,38 @@
+// The strip scroller: the text cursor, the column feeder, the strip shift and
+// the copy of the strip to the screen. A strip is H rows of 320 bytes; each
+// demo owns its own strip array and passes it in.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+inline constexpr int kStripColumns = 320;
+
+// The scroll text: 1..255 characters, each used as a code into the FontTable.
+extern std::string_view ScrollText;
+
+struct TextCursorRecord {
+  int position;         // 1-based character of ScrollText
+  std::uint16_t column;  // 1..width + 1; wide enough for a 255-pixel glyph's gap
+};
+extern TextCursorRecord TextCursor;
+
+// Puts the cursor on the first character, column 1.
+void StartScrollText(std::string_view text);
+// Moves the cursor one column on, to the next character after the gap column.
+void AdvanceCursor();
+// The character under the cursor.
+std::uint8_t CursorCode();
+
+// Writes glyph column `column` of `code` (or its gap column) top-aligned into
+// strip column x; rows below the glyph are not written, rows past the strip
+// are clipped.
+void EmitColumn(std::span<std::uint8_t> strip, std::uint8_t code, std::uint16_t column,
+                std::uint16_t x);
+// Moves the strip n bytes toward its start as one run; the last n bytes become 0.
+void ShiftStrip(std::span<std::uint8_t> strip, int n);
+// Copies the whole strip into video memory at offset (wrapping at 64 KiB).
+void PresentStrip(std::span<const std::uint8_t> strip, std::uint16_t offset);
+// The pixel of `code`'s glyph at (row, column - 1), for the demos' own feeders.
+std::uint8_t GlyphByte(std::uint8_t code, int row, std::uint16_t column);

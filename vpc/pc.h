@@ -1,0 +1,99 @@
+// The virtual PC as the programs see it: the video BIOS, the 64 KiB graphics
+// window at A000h, the VGA ports, the BIOS keyboard, the speaker, the console,
+// the command line, the heap, DOS files and the run-time error stop.
+//
+// Every program of the pack reaches the platform through these calls only.
+// Which host stands behind them (a window, or the headless runner) is chosen
+// at start-up by pc::Boot and is invisible here.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+using Where = std::source_location;
+
+// ---- Video BIOS (interrupt 10h) -------------------------------------------
+inline constexpr std::uint8_t kGraphicsMode = 0x13;
+inline constexpr std::uint8_t kTextMode = 0x03;
+
+// AH = 00h: mode 13h clears the whole window to 0 and loads the default
+// colours; mode 03h clears the text screen to spaces on attribute 07h.
+void SetVideoMode(std::uint8_t mode);
+// AX = 1130h, BH = 06h: the 8x16 character patterns, 16 bytes per code.
+std::span<const std::uint8_t, 4096> CharacterFont8x16();
+
+// ---- Video memory: every offset is taken modulo 65536 ---------------------
+void PokeVideo(std::uint16_t offset, std::uint8_t value);
+std::uint8_t PeekVideo(std::uint16_t offset);
+// Copies bytes starting at offset; the destination wraps at 65536.
+void CopyToVideo(std::uint16_t offset, std::span<const std::uint8_t> bytes);
+
+// ---- VGA ports --------------------------------------------------------------
+inline constexpr std::uint16_t kDacWriteIndex = 0x3C8;
+inline constexpr std::uint16_t kDacData = 0x3C9;
+inline constexpr std::uint16_t kInputStatus = 0x3DA;
+inline constexpr std::uint8_t kRetraceBit = 0x08;
+
+void OutPort(std::uint16_t port, std::uint8_t value);
+std::uint8_t InPort(std::uint16_t port);
+
+// ---- BIOS keyboard (interrupt 16h) ------------------------------------------
+// True when a keystroke waits, or the scan code of an extended key is pending.
+bool KeyPressed();
+// Blocking read: the character code; 0 for an extended key, whose scan code
+// the next call returns at once. After Ctrl+Break it writes "^C" and a line
+// break and ends the program with exit code 255.
+std::uint8_t ReadKey();
+
+// ---- Speaker ------------------------------------------------------------------
+void Sound(std::uint16_t hertz);
+void Delay(std::uint16_t milliseconds);
+void NoSound();
+
+// ---- Console: code page 437 bytes, '\n' ends a line -----------------------
+void Write(std::string_view text);
+void WriteLine(std::string_view text = {});
+// Clears the text screen and homes the cursor (the console's own clear).
+void ClearScreen();
+
+// ---- Command line ------------------------------------------------------------
+int ParamCount();
+std::string_view ParamStr(int index);  // 1-based; "" past the last
+
+// ---- Heap: blocks of 0..65535 bytes; a 0-byte request yields no block ------
+std::uint8_t* GetMem(std::uint16_t size, Where where = Where::current());
+void FreeMem(std::uint8_t* block, std::uint16_t size, Where where = Where::current());
+
+// ---- DOS files: every failure ends the program through RunError -----------
+struct File {
+  int handle = -1;
+};
+
+void OpenFile(File& file, std::string_view name, Where where = Where::current());
+// Creates the file or replaces it. The new content is written beside the old
+// file and takes its place only when CloseFile succeeds, so a failed write
+// leaves the old file as it was.
+void CreateFile(File& file, std::string_view name, Where where = Where::current());
+void SeekFile(File& file, std::uint32_t position, Where where = Where::current());
+// Reads exactly bytes.size() bytes, or stops with error 100.
+void ReadFile(File& file, std::span<std::uint8_t> bytes, Where where = Where::current());
+// Writes exactly bytes.size() bytes, or stops with error 101.
+void WriteFile(File& file, std::span<const std::uint8_t> bytes, Where where = Where::current());
+bool AtEndOfFile(File& file, Where where = Where::current());
+void CloseFile(File& file, Where where = Where::current());
+
+// ---- Ending the program ------------------------------------------------------
+[[noreturn]] void Halt(int exit_code);
+// Writes "Runtime error NNN at SSSS:OOOO." and ends with exit code `code`.
+[[noreturn]] void RunError(int code, Where where = Where::current());
+
+// ---- Host services outside the emulated PC ---------------------------------
+// The window's caption (the editor shows its state there); ignored headless.
+void SetCaption(std::string_view caption);
+
+}  // namespace pc
