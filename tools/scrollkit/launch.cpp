@@ -1,0 +1,83 @@
+#include "tools/scrollkit/launch.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace scrollkit {
+
+namespace {
+
+// Ctrl+C at the terminal reaches the program too; the runner stays to report
+// how it ended, as a shell does while it waits for a command.
+class IgnoreTerminalSignals {
+ public:
+  IgnoreTerminalSignals() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &old_int_);
+    sigaction(SIGQUIT, &ignore, &old_quit_);
+  }
+  ~IgnoreTerminalSignals() {
+    sigaction(SIGINT, &old_int_, nullptr);
+    sigaction(SIGQUIT, &old_quit_, nullptr);
+  }
+  IgnoreTerminalSignals(const IgnoreTerminalSignals&) = delete;
+  IgnoreTerminalSignals& operator=(const IgnoreTerminalSignals&) = delete;
+
+ private:
+  struct sigaction old_int_ {};
+  struct sigaction old_quit_ {};
+};
+
+[[noreturn]] void StartChild(const Launch& launch, const std::string& request,
+                             std::vector<char*>& argv) {
+  signal(SIGINT, SIG_DFL);
+  signal(SIGQUIT, SIG_DFL);
+  if (!launch.folder.empty() && chdir(launch.folder.c_str()) != 0) {
+    std::fprintf(stderr, "scrollkit: cannot enter %s: %s\n", launch.folder.c_str(),
+                 std::strerror(errno));
+    _exit(126);
+  }
+  setenv(vpc::kRunnerVariable, request.c_str(), 1);
+  execv(launch.executable.c_str(), argv.data());
+  std::fprintf(stderr, "scrollkit: cannot start %s: %s\n", launch.executable.c_str(),
+               std::strerror(errno));
+  _exit(126);
+}
+
+}  // namespace
+
+int RunToEnd(const Launch& launch) {
+  const std::string request = vpc::EncodeRunnerConfig(launch.config);
+  std::string name = launch.executable.string();
+  std::vector<std::string> args = launch.args;
+  std::vector<char*> argv;
+  argv.push_back(name.data());
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  std::fflush(nullptr);
+  IgnoreTerminalSignals ignore;
+  const pid_t child = fork();
+  if (child < 0) {
+    std::fprintf(stderr, "scrollkit: cannot start %s: %s\n", name.c_str(), std::strerror(errno));
+    return 126;
+  }
+  if (child == 0) StartChild(launch, request, argv);
+
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return 126;
+  }
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WEXITSTATUS(status);
+}
+
+}  // namespace scrollkit

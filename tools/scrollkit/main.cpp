@@ -1,0 +1,36 @@
+// scrollkit: runs, plays and records the programs of the pack.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "tools/scrollkit/pack.h"
+#include "tools/scrollkit/play_command.h"
+#include "tools/scrollkit/run_command.h"
+#include "tools/scrollkit/usage.h"
+
+int main(int argc, char** argv) {
+  CLI::App app(
+      "scrollkit: the text-scroller demos, the static text screen and the font "
+      "editor of the pack, on a small virtual PC",
+      "scrollkit");
+  app.require_subcommand(1);
+  app.failure_message([](const CLI::App*, const CLI::Error& error) {
+    return "scrollkit: " + std::string(error.what()) +
+           "\nRun 'scrollkit --help' for the commands, 'scrollkit COMMAND --help' for their "
+           "options.\n";
+  });
+  app.footer("Programs: " + scrollkit::ProgramList() + "\n\n" + scrollkit::HostKeysHelp() +
+             "\nRun 'scrollkit COMMAND --help' for a command's options.");
+
+  scrollkit::AddRunCommand(app);
+  scrollkit::AddPlayCommand(app);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::RuntimeError& stop) {
+    return stop.get_exit_code();
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error);
+    return status == 0 ? 0 : scrollkit::kUsageStatus;
+  }
+  return 0;
+}

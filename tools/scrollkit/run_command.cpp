@@ -1,0 +1,177 @@
+#include "tools/scrollkit/run_command.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/scrollkit/launch.h"
+#include "tools/scrollkit/pack.h"
+#include "tools/scrollkit/usage.h"
+#include "vpc/keynames.h"
+
+namespace scrollkit {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int64_t kMaxScale = 16;
+
+struct RunOptions {
+  bool headless = false;
+  std::int64_t frames = 0;
+  std::string keys;
+  bool keys_given = false;
+  bool frames_given = false;
+  std::string dump;
+  std::string png;
+  std::string gif;
+  std::int64_t scale = 1;
+  std::string fault;
+  std::string program;
+  std::vector<std::string> args;
+};
+
+[[noreturn]] void RunUsageError(const std::string& message) {
+  UsageError("run", message);
+}
+
+std::string Absolute(const std::string& path) {
+  return path.empty() ? path : fs::absolute(path).lexically_normal().string();
+}
+
+bool ParseNumber(std::string_view text, std::int64_t& value) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc() && stop == end && !text.empty();
+}
+
+// "OP:N:CODE": the Nth call of file operation OP fails with DOS error CODE.
+void CheckFault(const std::string& fault) {
+  constexpr std::array<std::string_view, 7> kOperations{"open",  "create", "seek", "read",
+                                                        "write", "eof",    "close"};
+  const std::size_t first = fault.find(':');
+  const std::size_t second = first == std::string::npos ? first : fault.find(':', first + 1);
+  std::int64_t nth = 0;
+  std::int64_t code = 0;
+  const std::string_view text(fault);
+  const bool ok = second != std::string::npos &&
+                  std::find(kOperations.begin(), kOperations.end(), text.substr(0, first)) !=
+                      kOperations.end() &&
+                  ParseNumber(text.substr(first + 1, second - first - 1), nth) && nth >= 1 &&
+                  ParseNumber(text.substr(second + 1), code) && code >= 1 && code <= 255;
+  if (!ok) {
+    RunUsageError(
+        "--inject-fault wants OP:N:CODE (OP one of open, create, seek, read, write, "
+        "eof, close; N from 1; CODE 1 to 255), not \"" +
+        fault + "\"");
+  }
+}
+
+vpc::RunnerConfig MakeConfig(const RunOptions& options) {
+  if (!IsProgram(options.program)) {
+    RunUsageError("unknown program \"" + options.program + "\" (programs: " + ProgramList() + ")");
+  }
+  vpc::RunnerConfig config;
+  config.headless = options.headless;
+  if (options.frames_given && options.frames < 1) {
+    RunUsageError("--frames must be a whole number from 1, not " + std::to_string(options.frames));
+  }
+  config.frames = static_cast<std::uint64_t>(options.frames);
+  if (options.keys_given) {
+    const vpc::KeyList keys = vpc::ParseKeyList(options.keys);
+    if (!keys.ok()) {
+      RunUsageError("--keys: \"" + keys.bad_name + "\" (key " + std::to_string(keys.bad_position) +
+                    " of the list) is not a key name; names are a single character, Space, "
+                    "Enter, Esc, Tab, Backspace, F1..F10, Home, End, PgUp, PgDn, Ins, Del, Up, "
+                    "Down, Left, Right, Alt+A..Alt+Z, Ctrl+A..Ctrl+Z, Ctrl+Break");
+    }
+    config.keys = keys.keys;
+  }
+  if (options.scale < 1 || options.scale > kMaxScale) {
+    RunUsageError("--scale must be a whole number from 1 to " + std::to_string(kMaxScale) +
+                  ", not " + std::to_string(options.scale));
+  }
+  config.scale = static_cast<unsigned>(options.scale);
+  if (!options.gif.empty()) {
+    std::cerr << "scrollkit: --gif is not available yet\n";
+    ExitWith(kUsageStatus);
+  }
+  if (options.headless && IsDemo(options.program) && options.frames == 0) {
+    RunUsageError(options.program + " runs until a key is pressed, so a headless run of it " +
+                  "needs --frames N (it then ends after frame N)");
+  }
+  if (!options.fault.empty()) CheckFault(options.fault);
+  config.dump_dir = Absolute(options.dump);
+  config.png_file = Absolute(options.png);
+  config.file_fault = options.fault;
+  return config;
+}
+
+void Run(const RunOptions& options) {
+  Launch launch;
+  launch.config = MakeConfig(options);
+  const PackLayout layout = FindPackLayout();
+  const std::optional<fs::path> executable = FindProgram(layout, options.program);
+  if (!executable) {
+    std::cerr << "scrollkit: " << options.program << " is not built or installed (looked in "
+              << layout.programs.string() << ")\n";
+    ExitWith(127);
+  }
+  launch.executable = *executable;
+  launch.args = options.args;
+  const int status = RunToEnd(launch);
+  if (status != 0) ExitWith(status);
+}
+
+}  // namespace
+
+void AddRunCommand(CLI::App& app) {
+  auto options = std::make_shared<RunOptions>();
+  CLI::App* run = app.add_subcommand(
+      "run", "Run one program of the pack, in a window or headless, and record it");
+  run->add_flag("--headless", options->headless,
+                "No window and no sound; a virtual clock that moves only when the program "
+                "waits, so every run gives the same bytes");
+  run->add_option("--frames", options->frames,
+                  "Put a Space into the keyboard buffer at the start of retrace N (N >= 1), "
+                  "so a demo ends after its frame N")
+      ->type_name("N")
+      ->each([options](const std::string&) { options->frames_given = true; });
+  run->add_option("--keys", options->keys,
+                  "Keys typed in this order, taken by blocking keyboard reads: single "
+                  "characters and names such as Space Enter Esc Tab Backspace F1..F10 Home End "
+                  "PgUp PgDn Ins Del Up Down Left Right Alt+A Ctrl+A Ctrl+Break")
+      ->type_name("\"K1 K2 ...\"")
+      ->each([options](const std::string&) { options->keys_given = true; });
+  run->add_option("--dump", options->dump,
+                  "Write snapshots (frame-NNNNNN.vga, read-NNNNNN.vga, final.vga) and "
+                  "events.log into DIR")
+      ->type_name("DIR");
+  run->add_option("--png", options->png, "Write the screen of the last snapshot as a PNG")
+      ->type_name("FILE");
+  run->add_option("--gif", options->gif, "Record the run as an animated GIF")->type_name("FILE");
+  run->add_option("--scale", options->scale,
+                  "Integer scale of --png and --gif pictures (1: 320x200 graphics, 640x400 text)")
+      ->type_name("K");
+  run->add_option("--inject-fault", options->fault)->group("");
+  run->add_option("PROGRAM", options->program, "One of: " + ProgramList())->required();
+  run->add_option("ARGS", options->args, "The program's command line");
+  // Everything after PROGRAM belongs to the program, options included.
+  run->positionals_at_end();
+  run->footer(
+      "PROGRAM runs in the current folder, so its data files (FONT000.PAL, FONT000.GLY, ...) are "
+      "looked up there.\n"
+      "Exit status: the program's own (0, a run-time error number, 255 after Ctrl+Break); 124 "
+      "when a headless keyboard read finds no key left; 64 for a usage error.\n\n" +
+      HostKeysHelp());
+  run->callback([options] { Run(*options); });
+}
+
+}  // namespace scrollkit
