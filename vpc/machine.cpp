@@ -14,6 +14,7 @@
 #include "vpc/console.h"
 #include "vpc/default_palette.h"
 #include "vpc/pc.h"
+#include "vpc/terminate_hook.h"
 
 namespace vpc {
 
@@ -160,7 +161,10 @@ void WriteKeyReport() {
   }
 }
 
+TerminateHandler TheTerminateHandler = nullptr;
+
 [[noreturn]] void EndProcess(int exit_code, const std::string& last_event) {
+  if (TheTerminateHandler != nullptr) TheTerminateHandler(exit_code);
   Machine& m = M();
   if (m.ending) std::_Exit(exit_code);
   m.ending = true;
@@ -231,6 +235,8 @@ void RequestClose() { M().keyboard.closed = true; }
 const MachineState& State() { return M().state; }
 std::uint64_t StateVersion() { return M().version; }
 std::uint64_t RetraceCount() { return M().retraces; }
+
+void SetTerminateHandler(TerminateHandler handler) { TheTerminateHandler = handler; }
 
 void Terminate(int exit_code) { EndProcess(exit_code, "exit " + std::to_string(exit_code)); }
 
