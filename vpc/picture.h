@@ -23,6 +23,9 @@ constexpr std::uint8_t ExpandComponent(std::uint8_t v) {
 
 // 320x200 (mode 13h) or 640x400 (text mode), each pixel scale x scale.
 Picture RenderPicture(const MachineState& state, unsigned scale = 1);
+// The same into `picture`, reusing its pixel buffer: a host that draws every
+// frame keeps one Picture and takes no memory per frame.
+void RenderPictureInto(const MachineState& state, unsigned scale, Picture& picture);
 // Writes an 8-bit RGB PNG; returns false and a reason when it cannot.
 bool WritePng(const std::string& path, const Picture& picture, std::string& error);
 
