@@ -15,7 +15,22 @@
 
 namespace pc {
 
+#if defined(__cpp_lib_source_location)
 using Where = std::source_location;
+#else
+// clang 14 on libstdc++ (the fuzzing build) has no std::source_location:
+// the same two facts from the compiler's builtins, taken at the call site.
+struct Where {
+  static constexpr Where current(const char* file = __builtin_FILE(),
+                                 std::uint_least32_t line = __builtin_LINE()) noexcept {
+    return {file, line};
+  }
+  constexpr const char* file_name() const noexcept { return file; }
+  constexpr std::uint_least32_t line() const noexcept { return line_number; }
+  const char* file;
+  std::uint_least32_t line_number;
+};
+#endif
 
 // ---- Video BIOS (interrupt 10h) -------------------------------------------
 inline constexpr std::uint8_t kGraphicsMode = 0x13;
