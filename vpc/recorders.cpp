@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "vpc/gif_recorder.h"
 #include "vpc/picture.h"
 
 namespace vpc {
@@ -91,6 +92,11 @@ std::vector<std::unique_ptr<Observer>> MakeRecorders(const RunnerConfig& config)
   if (!config.dump_dir.empty()) recorders.push_back(std::make_unique<DumpRecorder>(config.dump_dir));
   if (!config.png_file.empty()) {
     recorders.push_back(std::make_unique<PngRecorder>(config.png_file, config.scale));
+  }
+  if (!config.gif_file.empty()) {
+    auto gif = std::make_unique<GifRecorder>(config.gif_file, config.scale);
+    if (!gif->ok()) Fail(gif->error());
+    recorders.push_back(std::move(gif));
   }
   return recorders;
 }

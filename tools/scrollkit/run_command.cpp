@@ -99,10 +99,6 @@ vpc::RunnerConfig MakeConfig(const RunOptions& options) {
                   ", not " + std::to_string(options.scale));
   }
   config.scale = static_cast<unsigned>(options.scale);
-  if (!options.gif.empty()) {
-    std::cerr << "scrollkit: --gif is not available yet\n";
-    ExitWith(kUsageStatus);
-  }
   if (options.headless && IsDemo(options.program) && options.frames == 0) {
     RunUsageError(options.program + " runs until a key is pressed, so a headless run of it " +
                   "needs --frames N (it then ends after frame N)");
@@ -110,6 +106,7 @@ vpc::RunnerConfig MakeConfig(const RunOptions& options) {
   if (!options.fault.empty()) CheckFault(options.fault);
   config.dump_dir = Absolute(options.dump);
   config.png_file = Absolute(options.png);
+  config.gif_file = Absolute(options.gif);
   config.file_fault = options.fault;
   return config;
 }
