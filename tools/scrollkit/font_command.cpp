@@ -1,19 +1,240 @@
 #include "tools/scrollkit/font_command.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tools/fontlib/contact_sheet.h"
+#include "tools/fontlib/font_file.h"
+#include "tools/fontlib/font_source.h"
+#include "tools/fontlib/palette_source.h"
+#include "vpc/picture.h"
 
 namespace scrollkit {
 
-void AddFontCommand(CLI::App& app) {
-  CLI::App* font = app.add_subcommand("font", "Inspect, draw, decompile and compile font files");
-  font->require_subcommand(1);
-  for (const char* name : {"info", "sheet", "decompile", "compile"}) {
-    CLI::App* sub = font->add_subcommand(name, "not available yet");
-    sub->callback([] {
-      std::cerr << "scrollkit font: not available yet\n";
-      throw CLI::RuntimeError(1);
-    });
+namespace {
+
+constexpr int kFailure = 1;
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::cerr << "scrollkit font: " << message << "\n";
+  throw CLI::RuntimeError(kFailure);
+}
+
+std::vector<std::uint8_t> ReadOrFail(const std::string& path) {
+  std::string error;
+  std::vector<std::uint8_t> bytes = fontlib::ReadFileBytes(path, error);
+  if (!error.empty()) Fail(error);
+  return bytes;
+}
+
+void WriteOrFail(const std::string& path, const std::string& text) {
+  std::string error;
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  if (!fontlib::WriteFileBytes(path, bytes, error)) Fail(error);
+}
+
+fontlib::Palette ReadPaletteOrFail(const std::string& path) {
+  std::string error;
+  const std::optional<fontlib::Palette> palette = fontlib::ReadPalette(ReadOrFail(path), error);
+  if (!palette) Fail(path + ": " + error);
+  return *palette;
+}
+
+// A font that loads only partly is no source for a sheet or a decompile.
+fontlib::FontFile ReadWholeFontOrFail(const std::string& path) {
+  fontlib::FontReadResult read = fontlib::ReadFont(ReadOrFail(path));
+  if (read.damage) {
+    Fail(path + ": damaged at offset " + std::to_string(read.damage->record_offset) + ": " +
+         read.damage->what + " (run 'scrollkit font info " + path + "')");
   }
+  return std::move(read.font);
+}
+
+std::string Padded(const std::string& text, std::size_t width) {
+  return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+void RunInfo(const std::string& path) {
+  const std::vector<std::uint8_t> bytes = ReadOrFail(path);
+  const fontlib::FontReadResult read = fontlib::ReadFont(bytes);
+  const fontlib::FontFile& font = read.font;
+  std::cout << path << ": " << bytes.size() << " bytes\n";
+  if (bytes.size() < fontlib::kSignatureBytes) {
+    std::cout << "signature: only " << bytes.size()
+              << " of 20 bytes; the loaders find no glyph records\n";
+  } else {
+    const bool usual =
+        std::equal(font.signature.begin(), font.signature.end(), fontlib::kFontSignature.begin());
+    std::cout << "signature: "
+              << (usual ? "the usual 20 bytes" : "20 other bytes (readers skip them)") << "\n";
+  }
+  std::cout << "offset  code  char   size\n";
+  std::array<std::optional<std::size_t>, 256> seen_at{};
+  int widest = 0;
+  int tallest = 0;
+  for (const fontlib::GlyphRecord& record : font.records) {
+    std::string note;
+    if (record.code < fontlib::kFirstCode || record.code > fontlib::kLastCode) {
+      note = "  (outside 32..93: no table entry)";
+    } else if (seen_at[record.code]) {
+      note = "  (replaces the record at offset " + std::to_string(*seen_at[record.code]) + ")";
+    }
+    seen_at[record.code] = record.offset;
+    widest = std::max(widest, int{record.width});
+    tallest = std::max(tallest, int{record.height});
+    std::cout << Padded(std::to_string(record.offset), 6) << Padded(std::to_string(record.code), 6)
+              << Padded(record.code == 32 ? "space" : fontlib::CodeCharacter(record.code), 6)
+              << Padded(std::to_string(record.width) + "x" + std::to_string(record.height), 7)
+              << note << "\n";
+  }
+  std::string missing;
+  int loaded = 0;
+  for (int code = fontlib::kFirstCode; code <= fontlib::kLastCode; ++code) {
+    if (seen_at[static_cast<std::size_t>(code)]) {
+      ++loaded;
+    } else {
+      missing += " " + std::to_string(code);
+      const std::string shown = fontlib::CodeCharacter(static_cast<std::uint8_t>(code));
+      if (!shown.empty()) missing += "(" + shown + ")";
+    }
+  }
+  std::cout << font.records.size() << " records; " << loaded << " of the 62 codes 32..93";
+  if (!missing.empty()) std::cout << "; missing:" << missing;
+  std::cout << "\nwidest " << widest << " columns, tallest " << tallest << " rows\n";
+  if (read.damage) {
+    std::cout << "damaged at offset " << read.damage->record_offset << " (file ends at "
+              << read.damage->cut_offset << "): " << read.damage->what << "\n";
+    std::cerr << "scrollkit font: " << path << " is damaged at offset "
+              << read.damage->record_offset << ": " << read.damage->what
+              << "; the demos stop there with run-time error 100\n";
+    throw CLI::RuntimeError(kFailure);
+  }
+}
+
+void RunSheet(const std::string& font_path, const std::string& palette_path,
+              const std::string& output, int scale, int columns) {
+  const fontlib::FontFile font = ReadWholeFontOrFail(font_path);
+  const fontlib::Palette palette = ReadPaletteOrFail(palette_path);
+  int tallest = 0;
+  for (const auto& record : font.records) tallest = std::max(tallest, int{record.height});
+  fontlib::SheetOptions options;
+  options.scale = scale > 0 ? scale : (tallest <= 20 ? 3 : 2);
+  options.columns = columns;
+  const std::string name = font_path.substr(font_path.find_last_of('/') + 1);
+  options.title = name + ": " + std::to_string(font.records.size()) + " glyphs, up to " +
+                  std::to_string(tallest) + " rows, shown " + std::to_string(options.scale) + "x";
+  const vpc::Picture picture = fontlib::DrawContactSheet(font, palette, options);
+  std::string error;
+  if (!vpc::WritePng(output, picture, error)) Fail(error);
+}
+
+void RunDecompile(const std::string& font_path, const std::string& palette_path,
+                  const std::string& output, const std::string& palette_output) {
+  const fontlib::FontFile font = ReadWholeFontOrFail(font_path);
+  std::optional<fontlib::Palette> palette;
+  if (!palette_path.empty()) palette = ReadPaletteOrFail(palette_path);
+  if (!palette_output.empty() && !palette) Fail("--palette-out needs a palette file");
+  const std::string source = fontlib::FontSource(font, palette);
+  if (output.empty() || output == "-") {
+    std::cout << source;
+  } else {
+    WriteOrFail(output, source);
+  }
+  if (!palette_output.empty()) WriteOrFail(palette_output, fontlib::PaletteSource(*palette));
+}
+
+bool EndsWithPal(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  std::transform(tail.begin(), tail.end(), tail.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return tail == ".PAL";
+}
+
+void RunCompile(const std::string& source_path, const std::string& output) {
+  const std::vector<std::uint8_t> text_bytes = ReadOrFail(source_path);
+  const std::string text(text_bytes.begin(), text_bytes.end());
+  std::vector<std::uint8_t> bytes;
+  try {
+    if (EndsWithPal(output)) {
+      const fontlib::Palette palette = fontlib::ParsePaletteSource(text);
+      bytes.assign(palette.begin(), palette.end());
+    } else {
+      bytes = fontlib::FontBytes(fontlib::ParseFontSource(text));
+    }
+  } catch (const fontlib::SourceError& error) {
+    Fail(source_path + ": " + error.what());
+  }
+  std::string error;
+  if (!fontlib::WriteFileBytes(output, bytes, error)) Fail(error);
+}
+
+}  // namespace
+
+void AddFontCommand(CLI::App& app) {
+  CLI::App* font = app.add_subcommand(
+      "font", "Tools for font makers: list, draw, decompile and compile .GLY and .PAL files");
+  font->require_subcommand(1);
+
+  struct Options {
+    std::string font_path;
+    std::string palette_path;
+    std::string output;
+    std::string palette_output;
+    int scale = 0;
+    int columns = 8;
+  };
+  auto options = std::make_shared<Options>();
+
+  CLI::App* info = font->add_subcommand(
+      "info",
+      "List each record (offset, code, character, size); a damaged file is named with "
+      "the offset and what is missing, and the exit status is 1");
+  info->add_option("FILE.GLY", options->font_path, "font file")->required();
+  info->callback([options] { RunInfo(options->font_path); });
+
+  CLI::App* sheet = font->add_subcommand(
+      "sheet",
+      "Draw a contact sheet: every glyph enlarged with its code and character, in the "
+      "palette's colours, and the palette");
+  sheet->add_option("FILE.GLY", options->font_path, "font file")->required();
+  sheet->add_option("FILE.PAL", options->palette_path, "palette file")->required();
+  sheet->add_option("-o,--output", options->output, "PNG file to write")->required();
+  sheet
+      ->add_option("--scale", options->scale,
+                   "pixels per glyph pixel (default 2, 3 for small fonts)")
+      ->check(CLI::Range(1, 16));
+  sheet->add_option("--columns", options->columns, "glyphs per row")->check(CLI::Range(1, 64));
+  sheet->callback([options] {
+    RunSheet(options->font_path, options->palette_path, options->output, options->scale,
+             options->columns);
+  });
+
+  CLI::App* decompile = font->add_subcommand(
+      "decompile",
+      "Write a font file back as its text source (compiling that source gives the "
+      "same bytes); with a palette the keys follow brightness");
+  decompile->add_option("FILE.GLY", options->font_path, "font file")->required();
+  decompile->add_option("FILE.PAL", options->palette_path, "palette file (optional)");
+  decompile->add_option("-o,--output", options->output, "font source to write (default: stdout)");
+  decompile->add_option("--palette-out", options->palette_output,
+                        "also write the palette's text source here");
+  decompile->callback([options] {
+    RunDecompile(options->font_path, options->palette_path, options->output,
+                 options->palette_output);
+  });
+
+  CLI::App* compile = font->add_subcommand(
+      "compile",
+      "Compile a font source into a .GLY file, or a palette source into a .PAL file "
+      "(chosen by the output's extension)");
+  compile->add_option("SOURCE", options->font_path, "font or palette text source")->required();
+  compile->add_option("-o,--output", options->output, "FILE.GLY or FILE.PAL")->required();
+  compile->callback([options] { RunCompile(options->font_path, options->output); });
 }
 
 }  // namespace scrollkit
