@@ -26,8 +26,6 @@ const UsageCase kUsageErrors[] = {
     {{"run", "--scale", "two", "simple"}, {"--scale"}},
     {{"run", "--keys", "a Foo", "simple"}, {"\"Foo\"", "key 2"}},
     {{"run", "--keys", "Esc Alt+1", "glyedit"}, {"\"Alt+1\"", "key 2"}},
-    {{"run", "--headless", "--frames", "1", "--gif", "out.gif", "simple"},
-     {"--gif is not available yet"}},
     {{"run", "--inject-fault", "open", "simple"}, {"--inject-fault"}},
     {{"run", "--inject-fault", "grow:1:5", "simple"}, {"--inject-fault"}},
     {{"run", "--inject-fault", "read:0:100", "simple"}, {"--inject-fault"}},

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "tools/scrollkit/font_command.h"
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/play_command.h"
 #include "tools/scrollkit/run_command.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
 
   scrollkit::AddRunCommand(app);
   scrollkit::AddPlayCommand(app);
+  scrollkit::AddFontCommand(app);
 
   try {
     app.parse(argc, argv);

@@ -20,6 +20,9 @@ std::string HostKeysHelp() {
   // Every host key the window handles is listed here.
   return "Keys of the window (not passed to the program):\n"
          "  Alt+Enter      fullscreen on and off\n"
+         "  Ctrl+F5        screenshot: NAME-NNN.png at 1x and NAME-NNN-4x3.png as shown\n"
+         "  Ctrl+Alt+F5    start or stop a GIF recording: NAME-NNN.gif\n"
+         "Captures go into the current folder.\n"
          "Closing the window ends the program as a key press would (the editor as Escape).\n";
 }
 
