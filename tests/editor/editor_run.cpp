@@ -1,6 +1,7 @@
 #include "tests/editor/editor_run.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 namespace edtest {
@@ -92,6 +93,24 @@ std::vector<std::string> Workspace::Listing() const {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool EndsWithRuntimeError(const std::string& out, int code) {
+  char number[4];
+  std::snprintf(number, sizeof number, "%03d", code);
+  const std::string head = std::string("Runtime error ") + number + " at ";
+  const std::size_t line_size = head.size() + 10;  // XXXX:XXXX.
+  if (out.size() < line_size + 1 || !out.ends_with(".\n")) return false;
+  const std::size_t start = out.size() - 1 - line_size;
+  if (start > 0 && out[start - 1] != '\n') return false;
+  if (out.compare(start, head.size(), head) != 0) return false;
+  const std::string address = out.substr(start + head.size(), 9);
+  for (std::size_t i = 0; i < address.size(); ++i) {
+    const char c = address[i];
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    if (i == 4 ? c != ':' : !hex) return false;
+  }
+  return true;
 }
 
 std::vector<GlyphRecord> ParseRecords(const std::vector<std::uint8_t>& bytes) {

@@ -73,6 +73,10 @@ class Workspace {
   fs::path work_;
 };
 
+// True when the last line of `out` is "Runtime error NNN at XXXX:XXXX." with
+// `code` as NNN and upper-case hexadecimal digits as X.
+bool EndsWithRuntimeError(const std::string& out, int code);
+
 // Names parameterised cases by their `name` field.
 struct CaseName {
   template <class Case>

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <iterator>
-#include <regex>
 
 #include "kit/font.h"
 #include "tests/editor/editor_run.h"
@@ -173,10 +172,7 @@ TEST_P(EditorSaveFailure, StopsWithTheErrorAndLeavesTheOldFileAlone) {
   if (c.obstacle == Obstacle::kReadOnlyFolder) fs::permissions(space.Work(), fs::perms::owner_all);
 
   EXPECT_EQ(run.result.exit_code, c.code) << run.result.err;
-  char report[64];
-  std::snprintf(report, sizeof report, "\nRuntime error %03d at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$",
-                c.code);
-  EXPECT_TRUE(std::regex_search(run.result.out, std::regex(report))) << run.result.out;
+  EXPECT_TRUE(EndsWithRuntimeError(run.result.out, c.code)) << run.result.out;
   EXPECT_EQ(space.FontBytes(), old_file);
   EXPECT_EQ(space.Listing(), (std::vector<std::string>{"MyFont.GLY", "MyFont.PAL"}));
   // No beep, the screen left in graphics mode.

@@ -1,8 +1,6 @@
 // glyedit in text mode: the usage text, the help screen and its one key.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "tests/editor/editor_run.h"
 
 namespace edtest {
@@ -117,8 +115,7 @@ struct MissingFileCase {
   std::string argument;
   bool font_file;    // MyFont.GLY exists
   int palette_size;  // bytes of MyFont.PAL, or -1 for none
-  std::string report_code;
-  int exit_code;
+  int code;          // the error number and exit code
 };
 void PrintTo(const MissingFileCase& c, std::ostream* os) {
   *os << c.name;
@@ -139,20 +136,18 @@ TEST_P(EditorMissingFile, StopsInGraphicsModeWithTheError) {
   const sktest::RunResult result = sktest::RunScrollkit(
       {"run", "--headless", "--keys", "Esc", "--dump", dump.string(), "glyedit", c.argument},
       dir.path());
-  EXPECT_EQ(result.exit_code, c.exit_code);
-  EXPECT_TRUE(std::regex_search(result.out, std::regex("\nRuntime error " + c.report_code +
-                                                       " at [0-9A-F]{4}:[0-9A-F]{4}\\.\n$")))
-      << result.out;
+  EXPECT_EQ(result.exit_code, c.code);
+  EXPECT_TRUE(EndsWithRuntimeError(result.out, c.code)) << result.out;
   EXPECT_EQ(sktest::ReadSnapshot(dump / "final.vga").mode, 19);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditorMissingFile,
-    ::testing::Values(MissingFileCase{"NoPalette", "MyFont", true, -1, "002", 2},
-                      MissingFileCase{"NoFont", "MyFont", false, 768, "002", 2},
+    ::testing::Values(MissingFileCase{"NoPalette", "MyFont", true, -1, 2},
+                      MissingFileCase{"NoFont", "MyFont", false, 768, 2},
                       // An extension is used as typed: MyFont.GLY.PAL does not exist.
-                      MissingFileCase{"ArgumentWithExtension", "MyFont.GLY", true, 768, "002", 2},
-                      MissingFileCase{"ShortPalette", "MyFont", true, 767, "100", 100}),
+                      MissingFileCase{"ArgumentWithExtension", "MyFont.GLY", true, 768, 2},
+                      MissingFileCase{"ShortPalette", "MyFont", true, 767, 100}),
     CaseName());
 
 }  // namespace
