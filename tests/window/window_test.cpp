@@ -1,0 +1,259 @@
+// The window host in a real X server (Xvfb): the window's size, its picture
+// pixel for pixel against the headless run, the keys from the X keyboard,
+// and the host's own key Alt+Enter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/run.h"
+#include "tests/window/x_session.h"
+#include "vpc/picture.h"
+#include "vpc/runner_config.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using wintest::Image;
+using wintest::WindowedProgram;
+using wintest::XServer;
+
+constexpr int kScreenWidth = 1800;
+constexpr int kScreenHeight = 1300;
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!wintest::HaveProgram("Xvfb")) return;
+    server_ = XServer::Start(kScreenWidth, kScreenHeight, start_error_).release();
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!wintest::HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_NE(server_, nullptr) << start_error_;
+    for (const char* tool : {"xdotool", "xwd", "convert"}) {
+      ASSERT_TRUE(wintest::HaveProgram(tool)) << tool << " is missing";
+    }
+    PutFont(folder_.path());
+  }
+
+  // simple's FONT000 files: the build's, or a small hand-made pair.
+  static void PutFont(const sktest::fs::path& dir) {
+    if (sktest::fs::exists(sktest::BuildDir() / "FONT000.GLY") &&
+        sktest::fs::exists(sktest::BuildDir() / "FONT000.PAL")) {
+      sktest::CopyDataFile("FONT000.GLY", dir);
+      sktest::CopyDataFile("FONT000.PAL", dir);
+      return;
+    }
+    std::vector<sktest::GlyphRecord> glyphs;
+    for (int code = 33; code <= 93; ++code) {
+      const auto c = static_cast<std::uint8_t>(code);
+      glyphs.push_back(sktest::NumberedGlyph(c, static_cast<std::uint8_t>(5 + code % 4), 24,
+                                             static_cast<std::uint8_t>(1 + code % 50)));
+    }
+    glyphs.push_back({32, 6, 24, std::vector<std::uint8_t>(6 * 24, 0)});
+    sktest::WriteBytes(dir / "FONT000.GLY", sktest::FontFileBytes(glyphs));
+    std::vector<std::uint8_t> palette;
+    for (int i = 0; i < 256; ++i) {
+      palette.push_back(static_cast<std::uint8_t>(i * 5 % 64));
+      palette.push_back(static_cast<std::uint8_t>(i * 11 % 64));
+      palette.push_back(static_cast<std::uint8_t>(63 - i % 64));
+    }
+    sktest::WriteBytes(dir / "FONT000.PAL", palette);
+  }
+
+  // Types keys with the X keyboard into `window` (xdotool arguments).
+  void Type(const std::string& window, const std::string& keys) {
+    server_->Run("xdotool windowfocus " + window + " 2>/dev/null");
+    server_->Run("xdotool " + keys);
+  }
+
+  static std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+  }
+
+  static XServer* server_;
+  static std::string start_error_;
+  sktest::TempDir folder_;
+};
+
+XServer* WindowTest::server_ = nullptr;
+std::string WindowTest::start_error_;
+
+// A runner request for the window host that writes the keys left unread.
+std::string KeyReportRequest(const sktest::fs::path& report) {
+  vpc::RunnerConfig config;
+  config.key_report = report.string();
+  return std::string(vpc::kRunnerVariable) + "=" + vpc::EncodeRunnerConfig(config);
+}
+
+// The picture of one headless snapshot, as the window should show it.
+vpc::Picture PictureOf(const sktest::Snapshot& snapshot) {
+  vpc::MachineState state;
+  state.mode = snapshot.mode;
+  std::copy(snapshot.video.begin(), snapshot.video.end(), state.video.begin());
+  std::copy(snapshot.dac.begin(), snapshot.dac.end(), state.dac.begin());
+  std::copy(snapshot.text.begin(), snapshot.text.end(), state.text.begin());
+  return vpc::RenderPicture(state);
+}
+
+TEST_F(WindowTest, OpensAt960x720AndAKeyEndsTheProgram) {
+  WindowedProgram simple(*server_, "simple", folder_.path());
+  const std::string window = simple.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  const std::string geometry = server_->Run("xdotool getwindowgeometry " + window);
+  EXPECT_NE(geometry.find("Geometry: 960x720"), std::string::npos) << geometry;
+  std::this_thread::sleep_for(300ms);
+  Type(window, "key space");
+  EXPECT_EQ(simple.WaitForExit(5s), 0) << simple.ErrorOutput();
+}
+
+TEST_F(WindowTest, AltEnterIsTheHostsKeyAndNeverReachesTheProgram) {
+  const auto report = folder_ / "keys.txt";
+  WindowedProgram simple(*server_, "simple", folder_.path(), {KeyReportRequest(report)});
+  const std::string window = simple.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  Type(window, "key alt+Return");
+  EXPECT_FALSE(simple.WaitForExit(1s).has_value()) << "Alt+Enter ended the program";
+  Type(window, "key alt+Return");
+  EXPECT_FALSE(simple.WaitForExit(500ms).has_value()) << "Alt+Enter ended the program";
+  Type(window, "key x");
+  ASSERT_EQ(simple.WaitForExit(5s), 0) << simple.ErrorOutput();
+  std::ifstream in(report);
+  std::stringstream keys;
+  keys << in.rdbuf();
+  EXPECT_EQ(keys.str(), "120 45\n");
+}
+
+// The X keyboard gives the BIOS keystrokes: simple ends at the first one and
+// the key report lists what was left in the buffer.
+struct TypedKey {
+  const char* name;
+  const char* xdotool;
+  const char* left_in_buffer;
+};
+
+void PrintTo(const TypedKey& key, std::ostream* out) {
+  *out << "xdotool " << key.xdotool;
+}
+
+class WindowKeyTest : public WindowTest, public ::testing::WithParamInterface<TypedKey> {};
+
+TEST_P(WindowKeyTest, ArrivesAsTheBiosKeystroke) {
+  const auto report = folder_ / "keys.txt";
+  WindowedProgram simple(*server_, "simple", folder_.path(), {KeyReportRequest(report)});
+  const std::string window = simple.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  Type(window, GetParam().xdotool);
+  ASSERT_EQ(simple.WaitForExit(5s), 0) << simple.ErrorOutput();
+  std::ifstream in(report);
+  std::stringstream keys;
+  keys << in.rdbuf();
+  EXPECT_EQ(keys.str(), GetParam().left_in_buffer) << GetParam().xdotool;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WindowKeyTest,
+    ::testing::Values(
+        TypedKey{"Letter", "key a", "97 30\n"}, TypedKey{"ShiftLetter", "key shift+a", "65 30\n"},
+        // Alt+S also makes a text event under X; only the key counts.
+        TypedKey{"AltLetter", "key alt+s", "0 31\n"},
+        TypedKey{"CtrlLetter", "key ctrl+c", "3 46\n"}, TypedKey{"FunctionKey", "key F1", "0 59\n"},
+        TypedKey{"ShiftFunctionKey", "key shift+F10", "0 93\n"},
+        TypedKey{"GreyHome", "key Home", "0 71\n"}, TypedKey{"KeypadHome", "key KP_Home", "0 71\n"},
+        TypedKey{"KeypadPlus", "key KP_Add", "43 78\n"}, TypedKey{"Escape", "key Escape", "27 1\n"},
+        // Alt with keypad digits: one keystroke, when Alt goes up.
+        TypedKey{"AltKeypadNumber", "keydown alt key KP_End KP_Down KP_Next keyup alt", "123 0\n"},
+        // F11 is not delivered, so the next key is the first.
+        TypedKey{"F11IsDropped", "key F11 key b", "98 48\n"}),
+    [](const ::testing::TestParamInfo<TypedKey>& param_info) { return param_info.param.name; });
+
+// At a window size where every PC pixel is 5 x 6 screen pixels the window
+// shows a headless frame exactly, between black bars.
+struct RenderPath {
+  const char* name;
+  std::vector<std::string> env;
+};
+
+void PrintTo(const RenderPath& path, std::ostream* out) {
+  *out << path.name;
+}
+
+class WindowPictureTest : public WindowTest, public ::testing::WithParamInterface<RenderPath> {};
+
+TEST_P(WindowPictureTest, ShowsAHeadlessFrameExactlyBetweenBlackBars) {
+  WindowedProgram simple(*server_, "simple", folder_.path(), GetParam().env);
+  const std::string window = simple.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  // 1600 x 1200 is 320 x 200 at 5 x 6; 50 columns of black on either side.
+  server_->Run("xdotool windowmove --sync " + window + " 0 0");
+  server_->Run("xdotool windowsize --sync " + window + " 1700 1200");
+  std::this_thread::sleep_for(700ms);
+  const std::optional<Image> shot = wintest::ShootWindow(*server_, window);
+  ASSERT_TRUE(shot.has_value());
+  ASSERT_EQ(shot->width, 1700);
+  ASSERT_EQ(shot->height, 1200);
+
+  std::vector<std::uint8_t> seen(320 * 200 * 3);
+  int uneven_blocks = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const std::uint8_t* corner = shot->At(50 + 5 * x, 6 * y);
+      for (int dy = 0; dy < 6; ++dy) {
+        for (int dx = 0; dx < 5; ++dx) {
+          if (!std::equal(corner, corner + 3, shot->At(50 + 5 * x + dx, 6 * y + dy))) {
+            ++uneven_blocks;
+          }
+        }
+      }
+      std::copy(corner, corner + 3, &seen[static_cast<std::size_t>((y * 320 + x) * 3)]);
+    }
+  }
+  EXPECT_EQ(uneven_blocks, 0) << "some PC pixels are not 5 x 6 blocks of one colour";
+  int lit_bar_pixels = 0;
+  for (int y = 0; y < 1200; ++y) {
+    for (int x : {0, 25, 49, 1650, 1675, 1699}) {
+      const std::uint8_t* p = shot->At(x, y);
+      if (p[0] != 0 || p[1] != 0 || p[2] != 0) ++lit_bar_pixels;
+    }
+  }
+  EXPECT_EQ(lit_bar_pixels, 0) << "the bars beside the 4:3 picture are not black";
+
+  Type(window, "key space");
+  ASSERT_EQ(simple.WaitForExit(5s), 0) << simple.ErrorOutput();
+
+  // The scroll position depends on how long the window ran, so look for the
+  // headless frame that shows the same.
+  const auto dump = folder_ / "dump";
+  const sktest::RunResult headless = sktest::RunScrollkit(
+      {"run", "--headless", "--frames", "400", "--dump", dump.string(), "simple"}, folder_.path());
+  ASSERT_EQ(headless.exit_code, 0) << headless.err;
+  int matching_frame = 0;
+  bool all_black = true;
+  for (int n = 1; n <= 400 && matching_frame == 0; ++n) {
+    const vpc::Picture picture = PictureOf(sktest::ReadSnapshot(sktest::FrameFile(dump, n)));
+    if (picture.rgb == seen) matching_frame = n;
+  }
+  for (std::uint8_t value : seen) all_black = all_black && value == 0;
+  EXPECT_FALSE(all_black) << "the window shows nothing";
+  EXPECT_GT(matching_frame, 0) << "the window shows no frame of the headless run";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WindowPictureTest,
+    ::testing::Values(RenderPath{"WindowSurface", {}},
+                      RenderPath{"RendererTexture",
+                                 {"SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION"}}),
+    [](const ::testing::TestParamInfo<RenderPath>& param_info) { return param_info.param.name; });
+
+}  // namespace
