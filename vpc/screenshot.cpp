@@ -109,7 +109,7 @@ class RecordingSwitch final : public Observer {
   void Toggle() {
     if (recorder_) return Stop(State());
     const std::array<std::string_view, 1> endings{".gif"};
-    const fs::path file = FreeCaptureName(fs::current_path(), program_, endings);
+    const fs::path file = FreeCaptureName(fs::current_path(), program_, endings).string() + ".gif";
     auto recorder = std::make_unique<GifRecorder>(file.string(), 1);
     if (!recorder->ok()) {
       std::fprintf(stderr, "%s: %s\n", program_.c_str(), recorder->error().c_str());

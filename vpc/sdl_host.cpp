@@ -20,6 +20,7 @@
 #include "vpc/sdl_audio.h"
 #include "vpc/sdl_keymap.h"
 #include "vpc/sdl_screen.h"
+#include "vpc/screenshot.h"
 
 namespace vpc {
 
@@ -232,7 +233,21 @@ class WindowHost final : public Host {
       if (!repeat) ToggleFullscreen();
       return true;
     }
+    if (ctrl && key.scancode == SDL_SCANCODE_F5) {
+      if (!repeat) alt ? ToggleRecording(program_name_) : Screenshot();
+      return true;
+    }
     return false;
+  }
+
+  // Ctrl+F5: the picture last shown (without the text cursor), at 1x and at
+  // the size of the window's 4:3 picture.
+  void Screenshot() {
+    int width = 0;
+    int height = 0;
+    if (SDL_Window* window = SDL_GetKeyboardFocus()) SDL_GetWindowSize(window, &width, &height);
+    const sdl::Rect area = sdl::FitFourThree(width, height);
+    WriteScreenshot(program_name_, pixels_, picture_w_, picture_h_, area.w, area.h);
   }
 
   void ToggleFullscreen() {
