@@ -57,7 +57,7 @@ std::string_view TrimEnd(std::string_view line) {
 
 FontFile ParseFontSource(std::string_view text) {
   std::vector<std::string_view> lines;
-  for (std::size_t at = 0; at <= text.size();) {
+  for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
     lines.push_back(TrimEnd(text.substr(at, end - at)));
     at = end + 1;
