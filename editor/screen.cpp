@@ -116,7 +116,8 @@ void ApplyPalette() {
 }
 
 void ShowCaption() {
-  std::string caption = "glyedit - " + FontName + ".GLY";
+  // The host puts the program's name in front.
+  std::string caption = FontName + ".GLY";
   if (UnsavedChanges) caption += " *";
   caption += " - code " + std::to_string(CurrentCode);
   // Only printable ASCII is shown as a character; the caption is not CP437.
