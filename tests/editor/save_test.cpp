@@ -2,7 +2,6 @@
 // the old file as it was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <iterator>
@@ -159,9 +158,7 @@ TEST_P(EditorSaveFailure, StopsWithTheErrorAndLeavesTheOldFileAlone) {
       }
       break;
     case Obstacle::kReadOnlyFolder:
-      // As root a folder without write permission is still written; the
-      // injected create failure covers that case there.
-      if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+      // A folder without its owner-write bit counts as read-only, also for root.
       fs::permissions(space.Work(), fs::perms::owner_read | fs::perms::owner_exec);
       break;
   }
