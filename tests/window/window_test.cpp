@@ -15,6 +15,7 @@
 #include "tests/window/x_session.h"
 #include "vpc/picture.h"
 #include "vpc/runner_config.h"
+#include "vpc/sdl_scale.h"
 
 namespace {
 
@@ -133,6 +134,81 @@ TEST_F(WindowTest, AltEnterIsTheHostsKeyAndNeverReachesTheProgram) {
   std::stringstream keys;
   keys << in.rdbuf();
   EXPECT_EQ(keys.str(), "120 45\n");
+}
+
+TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {
+  WindowedProgram simple(*server_, "simple", folder_.path());
+  const std::string window = simple.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  std::this_thread::sleep_for(300ms);
+  server_->Run(std::string(X_CLOSE) + " " + window);
+  EXPECT_EQ(simple.WaitForExit(5s), 0) << simple.ErrorOutput();
+}
+
+TEST_F(WindowTest, AProgramThatOnlyPrintsOpensNoWindow) {
+  // Without a display a window could not open: the program would fail.
+  WindowedProgram glyedit(*server_, "glyedit", folder_.path(), {"DISPLAY"});
+  EXPECT_EQ(glyedit.WaitForExit(5s), 0) << glyedit.ErrorOutput();
+  EXPECT_EQ(glyedit.ErrorOutput(), "");
+}
+
+// The help screen of glyedit is text mode: the window shows the headless
+// picture, sharply scaled to 960 x 720, and a cursor that blinks in one cell.
+TEST_F(WindowTest, TextScreenShowsTheHeadlessPictureAndABlinkingCursor) {
+  WindowedProgram glyedit(*server_, "glyedit", folder_.path(), {}, {"FONT000"});
+  const std::string window = glyedit.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << glyedit.ErrorOutput();
+  std::this_thread::sleep_for(400ms);
+  // The cursor is on for 8 frames and off for 8 (114 ms each).
+  std::vector<Image> shots;
+  for (int i = 0; i < 6; ++i) {
+    std::optional<Image> shot = wintest::ShootWindow(*server_, window);
+    ASSERT_TRUE(shot.has_value());
+    ASSERT_EQ(shot->width, 960);
+    ASSERT_EQ(shot->height, 720);
+    shots.push_back(std::move(*shot));
+    std::this_thread::sleep_for(45ms);
+  }
+
+  const auto dump = folder_ / "dump";
+  const sktest::RunResult headless = sktest::RunScrollkit(
+      {"run", "--headless", "--dump", dump.string(), "glyedit", "FONT000"}, folder_.path());
+  ASSERT_EQ(headless.exit_code, 124) << headless.err;
+  const vpc::Picture picture = PictureOf(sktest::ReadSnapshot(sktest::ReadFile(dump, 1)));
+  ASSERT_EQ(picture.width, 640);
+  std::vector<std::uint32_t> packed(640 * 400);
+  for (std::size_t i = 0; i < packed.size(); ++i) {
+    packed[i] = std::uint32_t{picture.rgb[3 * i]} << 16 |
+                std::uint32_t{picture.rgb[3 * i + 1]} << 8 | picture.rgb[3 * i + 2];
+  }
+  vpc::sdl::SharpScaler scaler;
+  scaler.Configure(640, 400, 960, 720);
+  std::vector<std::uint32_t> expected(960 * 720);
+  scaler.Scale(packed, 0, 720, reinterpret_cast<std::uint8_t*>(expected.data()), 960 * 4);
+
+  int exact_shots = 0;
+  int left = 960, right = -1, top = 720, bottom = -1;
+  for (const Image& shot : shots) {
+    bool exact = true;
+    for (int y = 0; y < 720; ++y) {
+      for (int x = 0; x < 960; ++x) {
+        const std::uint8_t* p = shot.At(x, y);
+        const std::uint32_t seen = std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+        if (seen == expected[static_cast<std::size_t>(y * 960 + x)]) continue;
+        exact = false;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    if (exact) ++exact_shots;
+  }
+  EXPECT_GT(exact_shots, 0) << "no shot shows the text screen as the headless run";
+  ASSERT_LT(exact_shots, static_cast<int>(shots.size())) << "the cursor never showed";
+  // An underline of one cell: 8 x 2 pixels at 1.5 x 1.8, blends included.
+  EXPECT_LE(right - left + 1, 14) << "cursor from x " << left << " to " << right;
+  EXPECT_LE(bottom - top + 1, 6) << "cursor from y " << top << " to " << bottom;
 }
 
 // The X keyboard gives the BIOS keystrokes: simple ends at the first one and

@@ -120,7 +120,8 @@ std::string XServer::Run(const std::string& command) const {
 }
 
 WindowedProgram::WindowedProgram(const XServer& server, const std::string& program,
-                                 const fs::path& cwd, const std::vector<std::string>& extra_env)
+                                 const fs::path& cwd, const std::vector<std::string>& extra_env,
+                                 const std::vector<std::string>& args)
     : server_(server), name_(program) {
   home_ = FreshFolder("sktest-window-home");
   err_file_ = home_ / "stderr.txt";
@@ -151,7 +152,10 @@ WindowedProgram::WindowedProgram(const XServer& server, const std::string& progr
         setenv(name.c_str(), assignment.substr(equals + 1).c_str(), 1);
       }
     }
-    execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(executable.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(executable.c_str(), argv.data());
     _exit(127);
   }
 }
@@ -166,10 +170,9 @@ WindowedProgram::~WindowedProgram() {
 }
 
 std::string WindowedProgram::WaitForWindow(std::chrono::seconds timeout) {
-  // The window is named after the program (no caption yet).
   std::string id = server_.Run("timeout " + std::to_string(timeout.count()) +
                                " xdotool search --sync --onlyvisible --name '^" + name_ +
-                               "$' 2>/dev/null | head -n 1");
+                               "' 2>/dev/null | head -n 1");
   while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
   return id;
 }

@@ -43,14 +43,16 @@ class WindowedProgram {
  public:
   // Starts build/`program` in `cwd` with the test environment for SDL (the
   // software path, dummy audio, a private home) and `extra_env`.
+  // An entry of extra_env without "=" removes that variable.
   WindowedProgram(const XServer& server, const std::string& program, const fs::path& cwd,
-                  const std::vector<std::string>& extra_env = {});
+                  const std::vector<std::string>& extra_env = {},
+                  const std::vector<std::string>& args = {});
   ~WindowedProgram();
   WindowedProgram(const WindowedProgram&) = delete;
   WindowedProgram& operator=(const WindowedProgram&) = delete;
 
   // The X window id of the program's window, once it is mapped ("" if it
-  // does not appear within the timeout).
+  // does not appear within the timeout). Its title starts with the name.
   std::string WaitForWindow(std::chrono::seconds timeout = std::chrono::seconds(10));
   // The exit code, or nullopt while it still runs after `timeout`.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
