@@ -1,6 +1,10 @@
 #include "vpc/gif_recorder.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
@@ -97,9 +101,18 @@ ColourMap MakeMap(const std::uint32_t* colours, int count) {
 class GifWriter {
  public:
   explicit GifWriter(const std::string& path) {
+    // Opened here rather than by giflib, which would make the file private.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) {
+      error_ = std::strerror(errno);
+      return;
+    }
     int error = 0;
-    gif_ = EGifOpenFileName(path.c_str(), false, &error);
-    if (gif_ == nullptr) error_ = GifErrorString(error);
+    gif_ = EGifOpenFileHandle(fd, &error);
+    if (gif_ == nullptr) {
+      close(fd);
+      error_ = GifErrorString(error);
+    }
   }
   ~GifWriter() { Close(); }
   GifWriter(const GifWriter&) = delete;

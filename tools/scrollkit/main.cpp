@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "tools/scrollkit/font_command.h"
+#include "tools/scrollkit/gallery_command.h"
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/play_command.h"
 #include "tools/scrollkit/run_command.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   scrollkit::AddRunCommand(app);
   scrollkit::AddPlayCommand(app);
   scrollkit::AddFontCommand(app);
+  scrollkit::AddGalleryCommand(app);
 
   try {
     app.parse(argc, argv);
