@@ -36,7 +36,8 @@ static_assert(kText.size() == 115);
 // The column feeder of this program: a gap column is painted with the row
 // colours 200 + r on rows 0..33 whatever the glyph's height; a glyph column
 // is copied top-aligned (clipped at the strip's last row); rows the glyph does
-// not cover keep what the shift left there.
+// not cover keep what the shift left there. Nothing is painted into the
+// column before the loaded test.
 void EmitColumn(std::uint8_t code, std::uint16_t column, std::uint16_t x) {
   if (!GlyphLoaded(code)) return;
   const GlyphEntry& entry = *FontEntry(code);

@@ -33,10 +33,12 @@ TEST_P(PackDemos, RunsAndDrawsOnlyItsRows) {
   CopyPackFiles(demo.font, dir.path());
   const RunResult run = RunHeadless(dir.path(), demo.program, 200);
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
-  const std::vector<std::uint8_t> palette = ReadBytes(dir / (std::string(demo.font) + ".PAL"));
-  // The palette goes to the DAC before the first frame.
-  const Snapshot first = Frame(dir.path(), 1);
-  EXPECT_TRUE(std::equal(first.dac.begin(), first.dac.begin() + 600, palette.begin()));
+  std::vector<std::uint8_t> palette = ReadBytes(dir / (std::string(demo.font) + ".PAL"));
+  // The first frame is shown in the file's colours (flybar and bars change
+  // theirs only after the first wait).
+  ASSERT_GE(palette.size(), 768u);
+  palette.resize(768);
+  EXPECT_EQ(Frame(dir.path(), 1).dac, palette);
   int drawn = 0;
   for (int n : {50, 100, 200}) {
     const Snapshot shot = Frame(dir.path(), n);
