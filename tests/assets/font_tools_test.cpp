@@ -244,3 +244,20 @@ TEST(AssetCompiler, RefusesAnImageWhoseLastRecordRunsPastItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same report through the scrollkit executable: the exit status reaches
+// the shell.
+TEST(FontInfo, ScrollkitExitsNonZeroOnADamagedFile) {
+  TempDir dir;
+  std::vector<std::uint8_t> bytes = TwoRecordFont();
+  bytes.resize(33);
+  WriteBytes(dir / "CUT.GLY", bytes);
+  const sktest::RunResult info = sktest::RunScrollkit({"font", "info", "CUT.GLY"}, dir.path());
+  EXPECT_EQ(info.exit_code, 1);
+  EXPECT_NE(info.out.find("damaged at offset 29"), std::string::npos) << info.out << info.err;
+  EXPECT_NE(info.out.find("ends inside its pixel bytes: 1 of 4 present"), std::string::npos);
+}
+
+}  // namespace
