@@ -207,12 +207,14 @@ def write_font(path, title, notes, glyphs, palette):
     used.sort(key=lambda i: (brightness(palette[i]), i))
     assert len(used) <= len(KEY_CHARACTERS), path
     key = {0: '.'}
+    digits = used and max(used) <= 35  # few colours: each key is its index's digit
     lines = ['# ' + title] + ['# ' + n for n in notes]
-    lines.append('# Drawn by tools/fontgen/fontgen.py; keys run from dark to bright.')
+    lines.append('# Drawn by tools/fontgen/fontgen.py; ' +
+                 ('each key is its palette index.' if digits else 'keys run from dark to bright.'))
     lines.append('key . 0')
-    for k, index in enumerate(used):
-        key[index] = KEY_CHARACTERS[k]
-        lines.append('key %s %d  # %d %d %d' % ((KEY_CHARACTERS[k], index) + palette[index]))
+    for k, index in enumerate(sorted(used) if digits else used):
+        key[index] = KEY_CHARACTERS[index - 1 if digits else k]
+        lines.append('key %s %d  # %d %d %d' % ((key[index], index) + palette[index]))
     for code, width, rows in glyphs:
         shown = '' if code == 32 else '  # ' + chr(code)
         lines.append('')

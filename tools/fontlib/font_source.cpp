@@ -151,6 +151,8 @@ std::string FontSource(const FontFile& font, const std::optional<Palette>& palet
                      [&](int a, int b) { return brightness(a) < brightness(b); });
   }
   const bool hex = indices.size() > kKeyCharacters.size();
+  // Few colours, all below 36, read best as their own digits: key 'C' is 12.
+  const bool digits = !palette && !indices.empty() && indices.back() <= 35;
   std::array<char, 256> character{};
   character[0] = '.';
   std::ostringstream out;
@@ -172,8 +174,10 @@ std::string FontSource(const FontFile& font, const std::optional<Palette>& palet
     out << "\n";
     for (std::size_t k = 0; k < indices.size(); ++k) {
       const int index = indices[k];
-      character[static_cast<std::size_t>(index)] = kKeyCharacters[k];
-      out << "key " << kKeyCharacters[k] << " " << index;
+      const char key =
+          digits ? kKeyCharacters[static_cast<std::size_t>(index - 1)] : kKeyCharacters[k];
+      character[static_cast<std::size_t>(index)] = key;
+      out << "key " << key << " " << index;
       if (palette) {
         const auto at = static_cast<std::size_t>(index) * 3;
         out << "  # " << int{(*palette)[at]} << " " << int{(*palette)[at + 1]} << " "
