@@ -79,12 +79,13 @@ def render(char, style):
     r, o = style['radius'], style['outline']
     sdx, sdy = style.get('shadow', (0, 0))
     height = style['height']
-    sy = (height - 2 * o - 2 * r - sdy) / 6.0
+    room = style.get('flames', 0)  # rows left free above the letters for flames
+    sy = (height - room - 2 * o - 2 * r - sdy) / 6.0
     sx = style['sx']
     ink = units * sx + 2 * r + 2 * o
     width = style.get('cell') or int(round(ink)) + sdx
     left = o + r + ((width - sdx - ink) / 2.0 if style.get('cell') else 0.0)
-    top = o + r
+    top = o + r + room
     pix = [[(p[0] * sx + left, p[1] * sy + top) for p in stroke] for stroke in strokes]
     grid = []
     for y in range(height):
@@ -101,7 +102,26 @@ def render(char, style):
                 sd = nearest(px - sdx, py - sdy, pix)[0] if pix and (sdx or sdy) else 1e9
                 row.append((3, t, 0.0) if sd <= r + o else (0, t, 0.0))
         grid.append(row)
+    if room:
+        add_flames(grid, ord(char), room)
     return width, grid
+
+
+def add_flames(grid, code, room):
+    """Tongues of fire rising from the top of every column of the letter:
+    kind 4, with the heat (0..1) in place of the light."""
+    for x in range(len(grid[0])):
+        tops = [y for y in range(len(grid)) if grid[y][x][0] in (1, 2)]
+        if not tops:
+            continue
+        top = tops[0]
+        wave = (0.5 + 0.5 * math.sin(x * 1.9 + code * 0.7)) * (0.55 + 0.45 * math.sin(x * 0.63 + code * 2.1))
+        length = 1.5 + (room + 1.5) * wave
+        for d in range(1, int(length) + 1):
+            y = top - d
+            if y < 0 or grid[y][x][0] != 0:
+                break
+            grid[y][x] = (4, 0.0, clamp(1.0 - d / (length + 0.5)))
 
 
 def mix(a, b, f):
@@ -155,12 +175,15 @@ def gold(t, light):
     return shaded(base, light, (63, 63, 46))
 
 
+FLAME_LEVELS = 6
+FLAME_RAMP = [(0, (14, 0, 0)), (0.4, (40, 4, 0)), (0.75, (60, 22, 0)), (1, (63, 44, 6))]
+
 FONTS = {
     'FONT000': dict(style='chrome: sky over a sharp horizon, round tubes, outline and drop shadow',
                     height=32, radius=2.8, outline=1, shadow=(2, 2), sx=4.3, surface='tube',
                     colour=chrome, bands=10, shades=7, edge=(4, 6, 16), drop=(2, 2, 8), space=True),
-    'FONT003': dict(style='fire: white-hot bottom to dark red top, round tubes, dark red outline',
-                    height=30, radius=2.7, outline=1, sx=4.1, surface='tube',
+    'FONT003': dict(style='fire: white-hot bottoms to dark red tops, flames licking up, dark red outline',
+                    height=34, flames=7, radius=2.5, outline=1, sx=4.0, surface='tube',
                     colour=fire, bands=10, shades=7, edge=(16, 0, 0), space=True),
     'FONT005': dict(style='ice water: pale cyan to deep blue, bevelled faces, navy outline',
                     height=18, radius=1.5, outline=1, sx=2.6, surface='bevel', flat=0.3,
@@ -186,6 +209,9 @@ def build_palette(spec):
             palette[1 + band * s + shade] = spec['colour']((band + 0.5) / b, (shade + 0.5) / s)
     palette[1 + b * s] = spec['edge']
     palette[2 + b * s] = spec.get('drop', (0, 0, 0))
+    if spec.get('flames'):
+        for level in range(FLAME_LEVELS):
+            palette[3 + b * s + level] = tuple(int(round(v)) for v in ramp(FLAME_RAMP, (level + 0.5) / FLAME_LEVELS))
     return palette
 
 
@@ -194,6 +220,8 @@ def index_of(spec, cell):
     b, s = spec['bands'], spec['shades']
     if kind == 1:
         return 1 + min(b - 1, int(t * b)) * s + min(s - 1, int(light * s))
+    if kind == 4:
+        return 3 + b * s + min(FLAME_LEVELS - 1, int(light * FLAME_LEVELS))
     return {0: 0, 2: 1 + b * s, 3: 2 + b * s}[kind]
 
 
