@@ -2,8 +2,6 @@
 // timing, the event log, --keys, the stop for lack of keys and pictures.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "tests/runner/simple_model.h"
 #include "tests/runner/support.h"
 #include "vpc/character_font.h"

@@ -2,7 +2,7 @@
 // the ways its palette and font files load or stop the program.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 #include "tests/runner/simple_model.h"
 #include "tests/runner/support.h"
@@ -259,6 +259,21 @@ std::vector<LoadCase> LoadCases() {
   };
 }
 
+// "Runtime error NNN at SSSS:OOOO." and a line end, and nothing else.
+bool IsReportLine(const std::string& out, int error) {
+  char head[32];
+  std::snprintf(head, sizeof head, "Runtime error %03d at ", error);
+  const std::string start(head);
+  if (out.size() != start.size() + 11 || out.rfind(start, 0) != 0) return false;
+  const std::string address = out.substr(start.size(), 9);
+  for (std::size_t i = 0; i < address.size(); ++i) {
+    const char c = address[i];
+    const bool hex = std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F');
+    if (i == 4 ? c != ':' : !hex) return false;
+  }
+  return out.substr(start.size() + 9) == ".\n";
+}
+
 class LoadTest : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadTest, LoadsOrStopsAsTheFilesSay) {
@@ -270,11 +285,7 @@ TEST_P(LoadTest, LoadsOrStopsAsTheFilesSay) {
   const SimpleRun run = RunSimple(dir, kFrames);
   if (load.error != 0) {
     EXPECT_EQ(run.exit_code, load.error);
-    char number[4];
-    std::snprintf(number, sizeof number, "%03d", load.error);
-    EXPECT_TRUE(std::regex_match(run.out, std::regex(std::string("Runtime error ") + number +
-                                                     " at [0-9A-F]{4}:[0-9A-F]{4}\\.\n")))
-        << run.out;
+    EXPECT_TRUE(IsReportLine(run.out, load.error)) << run.out;
     EXPECT_EQ(ReadSnapshot(run.dump / "final.vga").mode, 19) << "the screen stays in mode 13h";
     EXPECT_FALSE(fs::exists(sktest::FrameFile(run.dump, 1)));
     EXPECT_EQ(sktest::ReadEvents(run.dump).back(), "exit " + std::to_string(load.error));
