@@ -308,9 +308,12 @@ def linked_index(cell):
 
 
 def pingpong_index(cell):
+    """Grey chrome: the light on the tube mixed with a sky that darkens to a
+    horizon just below the middle and a ground that brightens again."""
     kind, t, light = cell
     if kind == 1:
-        return 2 + min(10, int(light * 11))
+        sky = ramp([(0, (0.95,)), (0.5, (0.25,)), (0.56, (0.05,)), (1, (0.6,))], t)[0]
+        return 2 + min(10, int((0.6 * light + 0.4 * sky) * 11))
     return 1 if kind == 2 else 0
 
 
@@ -319,7 +322,7 @@ def image_fonts():
             ('linked', LINKED, LINKED_CODES, LINKED_PALETTE, linked_index,
              'linked: 45 copper letters of 15x16 in palette entries 1..4'),
             ('pingpong', PINGPONG, PINGPONG_CODES, pingpong_palette(), pingpong_index,
-             'pingpong: 37 grey tubes of 27x32 in palette entries 1..12')):
+             'pingpong: 37 grey chrome tubes of 27x32 in palette entries 1..12')):
         glyphs = []
         for code in codes:
             width, grid = render(chr(code), spec)
