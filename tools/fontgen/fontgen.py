@@ -301,9 +301,11 @@ def pingpong_palette():
 
 
 def linked_index(cell):
+    """Copper lit from above: bright tops, darker towards the baseline."""
     kind, t, light = cell
     if kind == 1:
-        return 3 if light < 0.42 else (1 if light < 0.78 else 2)
+        v = 0.6 * light + 0.4 * (1.0 - t)
+        return 3 if v < 0.42 else (1 if v < 0.72 else 2)
     return 4 if kind == 2 else 0
 
 
