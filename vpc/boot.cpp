@@ -7,6 +7,7 @@
 #include "vpc/file_fault.h"
 #include "vpc/recorders.h"
 #include "vpc/runner_config.h"
+#include "vpc/screenshot.h"
 
 namespace vpc {
 
@@ -57,6 +58,7 @@ void Boot(int argc, char** argv) {
   SetKeyScript(config.keys);
   SetSpaceAtRetrace(config.frames);
   SetKeyReportFile(config.key_report);
+  SetCaptureFolder(config.capture_dir);
 }
 
 }  // namespace vpc

@@ -55,6 +55,7 @@ std::string EncodeRunnerConfig(const RunnerConfig& config) {
   out << "gif=" << Hex(config.gif_file) << ';';
   out << "report=" << Hex(config.key_report) << ';';
   out << "fault=" << Hex(config.file_fault) << ';';
+  out << "capture=" << Hex(config.capture_dir) << ';';
   return out.str();
 }
 
@@ -110,6 +111,7 @@ std::optional<RunnerConfig> DecodeRunnerConfig(std::string_view text, std::strin
       if (ok && name == "gif") config.gif_file = *decoded;
       if (ok && name == "report") config.key_report = *decoded;
       if (ok && name == "fault") config.file_fault = *decoded;
+      if (ok && name == "capture") config.capture_dir = *decoded;
     }
     if (!ok) {
       error = "bad value for " + std::string(name);

@@ -26,6 +26,10 @@ struct RunnerConfig {
   // Test hook: "OP:N:CODE" makes the Nth call of file operation OP (open,
   // create, seek, read, write, eof, close) fail with DOS error CODE.
   std::string file_fault;
+  // Where the window's capture keys put their files; empty: the current
+  // folder. The tour runs demos in the data folder but captures where the
+  // user started it.
+  std::string capture_dir;
 };
 
 std::string EncodeRunnerConfig(const RunnerConfig& config);

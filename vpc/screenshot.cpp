@@ -17,6 +17,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+fs::path& CaptureFolderSetting() {
+  static fs::path folder;
+  return folder;
+}
+
+fs::path CaptureFolder() {
+  return CaptureFolderSetting().empty() ? fs::current_path() : CaptureFolderSetting();
+}
+
 Picture ToPicture(std::span<const std::uint32_t> pixels, int width, int height) {
   Picture picture;
   picture.width = width;
@@ -109,7 +118,7 @@ class RecordingSwitch final : public Observer {
   void Toggle() {
     if (recorder_) return Stop(State());
     const std::array<std::string_view, 1> endings{".gif"};
-    const fs::path file = FreeCaptureName(fs::current_path(), program_, endings).string() + ".gif";
+    const fs::path file = FreeCaptureName(CaptureFolder(), program_, endings).string() + ".gif";
     auto recorder = std::make_unique<GifRecorder>(file.string(), 1);
     if (!recorder->ok()) {
       std::fprintf(stderr, "%s: %s\n", program_.c_str(), recorder->error().c_str());
@@ -137,6 +146,8 @@ class RecordingSwitch final : public Observer {
 
 }  // namespace
 
+void SetCaptureFolder(fs::path folder) { CaptureFolderSetting() = std::move(folder); }
+
 fs::path FreeCaptureName(const fs::path& folder, std::string_view program,
                          std::span<const std::string_view> endings) {
   for (unsigned n = 1;; ++n) {
@@ -161,7 +172,7 @@ bool WriteScreenshot(std::string_view program, std::span<const std::uint32_t> pi
     return false;
   }
   const std::array<std::string_view, 2> endings{".png", "-4x3.png"};
-  const fs::path stem = FreeCaptureName(fs::current_path(), program, endings);
+  const fs::path stem = FreeCaptureName(CaptureFolder(), program, endings);
   const std::string plain = stem.string() + ".png";
   const std::string wide = stem.string() + "-4x3.png";
 

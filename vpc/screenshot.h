@@ -1,6 +1,6 @@
 // What the window host's capture keys make, without any SDL: Ctrl+F5 writes
 // the screen as PNGs, Ctrl+Alt+F5 starts and stops a GIF recording. Files go
-// into the current folder, named after the program and a counter that skips
+// into the capture folder (normally the current one), named after the program and a counter that skips
 // names already taken (NAME-001.png, NAME-001-4x3.png, NAME-002.gif, ...).
 #pragma once
 
@@ -16,6 +16,9 @@ namespace vpc {
 // endings exists in `folder`, e.g. endings {".png", "-4x3.png"}.
 std::filesystem::path FreeCaptureName(const std::filesystem::path& folder, std::string_view program,
                                       std::span<const std::string_view> endings);
+
+// The folder that captures go to (default: the current folder).
+void SetCaptureFolder(std::filesystem::path folder);
 
 // Writes the shown picture (width x height pixels 0x00RRGGBB) as NAME-NNN.png
 // at 1x and as NAME-NNN-4x3.png at the window's 4:3 size (width43 x height43,

@@ -91,6 +91,7 @@ void Play(const PlayOptions& options) {
     // A headless showtext waits for a key: the same Space the demos get.
     if (options.headless) launch.config.keys = {vpc::Keystroke{32, 57}};
     launch.config.key_report = report.path().string();
+    launch.config.capture_dir = fs::current_path().string();
     report.Clear();
     const int status = RunToEnd(launch);
     if (status != 0) {
@@ -121,7 +122,8 @@ void AddPlayCommand(CLI::App& app) {
       ->each([options](const std::string&) { options->frames_given = true; });
   play->footer(
       "The demos run with the pack's data folder as their current folder, so the tour "
-      "works from any folder.\n\n" +
+      "works from any folder; screenshots and recordings still go into the folder\n"
+      "the tour was started from.\n\n" +
       HostKeysHelp());
   play->callback([options] { Play(*options); });
 }
