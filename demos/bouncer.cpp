@@ -29,27 +29,15 @@ constexpr std::string_view kText =
     "THE COPPER KIDS - ALL SCENERS WHO STILL COUNT CYCLES... KEEP IT LOUD! SEE YA!   ";
 static_assert(kText.size() == 255);
 
-// Top row of a glyph centred in the strip, rounded toward minus infinity, also
-// when the glyph is taller than the strip (the difference is then negative).
-int CentredTop(int height) {
-  const int spare = kStripRows - height;
-  return spare >= 0 ? spare / 2 : (spare - 1) / 2;
-}
-
 // This demo's column feeder: the whole strip column is cleared, then the glyph
 // column is drawn centred. A character without a glyph leaves the column as
 // the shift left it. Glyph rows above or below the strip are dropped.
 void EmitColumn(std::uint8_t code, std::uint16_t column, std::uint16_t x) {
   if (!GlyphLoaded(code)) return;
-  for (int row = 0; row < kStripRows; ++row) ScrollStrip[row * kStripColumns + x] = 0;
-  const GlyphEntry& glyph = *FontEntry(code);
-  if (column == glyph.width + 1) return;  // the gap column stays background
-  const int top = CentredTop(glyph.height);
-  for (int k = 0; k < glyph.height; ++k) {
-    const int row = top + k;
-    if (row < 0 || row >= kStripRows) continue;
-    ScrollStrip[row * kStripColumns + x] = GlyphByte(code, k, column);
-  }
+  ClearStripColumn(ScrollStrip, x);
+  if (IsGapColumn(code, column)) return;
+  DrawGlyphColumn(ScrollStrip, code, column, x,
+                  CentredGlyphTop(kStripRows, FontEntry(code)->height));
 }
 
 void FeedColumn(std::uint16_t x) {

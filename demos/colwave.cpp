@@ -36,25 +36,15 @@ void BuildWaveTables() {
   BuildSineTable(RippleTable, 2, 115, 3, 3);
 }
 
-// Floor division, also for a negative dividend (a glyph taller than 60 rows).
-int FloorHalf(int value) {
-  return value >= 0 ? value / 2 : -((1 - value) / 2);
-}
-
 // The column feeder of this program: a loaded glyph's column is cleared and
 // the glyph centred in it, rows d + 1 .. d + h with d = (60 - h) div 2; rows
 // that fall outside the strip, above or below, are not written.
 void EmitColumn(std::uint8_t code, std::uint16_t column, std::uint16_t x) {
   if (!GlyphLoaded(code)) return;
-  for (int r = 0; r < kStripRows; ++r) ScrollStrip[r * kStripColumns + x] = 0;
-  const GlyphEntry& entry = *FontEntry(code);
-  if (column == entry.width + 1) return;
-  const int d = FloorHalf(kStripRows - entry.height);
-  for (int k = 1; k <= entry.height; ++k) {
-    const int row = d + k;
-    if (row < 0 || row >= kStripRows) continue;
-    ScrollStrip[row * kStripColumns + x] = GlyphByte(code, k - 1, column);
-  }
+  ClearStripColumn(ScrollStrip, x);
+  if (IsGapColumn(code, column)) return;
+  const int d = CentredGlyphTop(kStripRows, FontEntry(code)->height);
+  DrawGlyphColumn(ScrollStrip, code, column, x, d + 1);
 }
 
 void FeedColumn(std::uint16_t x) {

@@ -40,15 +40,12 @@ static_assert(kText.size() == 115);
 // column before the loaded test.
 void EmitColumn(std::uint8_t code, std::uint16_t column, std::uint16_t x) {
   if (!GlyphLoaded(code)) return;
-  const GlyphEntry& entry = *FontEntry(code);
-  if (column == entry.width + 1) {
-    for (int r = 0; r < kBarEntries; ++r) {
-      ScrollStrip[r * kStripColumns + x] = static_cast<std::uint8_t>(kTintBase + r);
-    }
+  if (!IsGapColumn(code, column)) {
+    DrawGlyphColumn(ScrollStrip, code, column, x, 0);
     return;
   }
-  for (int k = 0; k < entry.height && k < kStripRows; ++k) {
-    ScrollStrip[k * kStripColumns + x] = GlyphByte(code, k, column);
+  for (int r = 0; r < kBarEntries; ++r) {
+    ScrollStrip[r * kStripColumns + x] = static_cast<std::uint8_t>(kTintBase + r);
   }
 }
 

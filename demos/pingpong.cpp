@@ -38,27 +38,14 @@ std::int16_t LowerTurnRow() {
   return static_cast<std::int16_t>(std::clamp(turn, kStartRow + 1, kScreenRows - kStripRows));
 }
 
-// Top row of a glyph centred in the strip, rounded toward minus infinity, also
-// when the glyph is taller than the strip (the difference is then negative).
-int CentredTop(int height) {
-  const int spare = kStripRows - height;
-  return spare >= 0 ? spare / 2 : (spare - 1) / 2;
-}
-
 // This demo's column feeder: the whole strip column is cleared, also for a
 // character without a glyph, which becomes a blank column; then the glyph
 // column is drawn centred. Glyph rows above or below the strip are dropped.
 void EmitColumn(std::uint8_t code, std::uint16_t column, std::uint16_t x) {
-  for (int row = 0; row < kStripRows; ++row) ScrollStrip[row * kStripColumns + x] = 0;
-  if (!GlyphLoaded(code)) return;
-  const GlyphEntry& glyph = *FontEntry(code);
-  if (column == glyph.width + 1) return;  // the gap column stays background
-  const int top = CentredTop(glyph.height);
-  for (int k = 0; k < glyph.height; ++k) {
-    const int row = top + k;
-    if (row < 0 || row >= kStripRows) continue;
-    ScrollStrip[row * kStripColumns + x] = GlyphByte(code, k, column);
-  }
+  ClearStripColumn(ScrollStrip, x);
+  if (!GlyphLoaded(code) || IsGapColumn(code, column)) return;
+  DrawGlyphColumn(ScrollStrip, code, column, x,
+                  CentredGlyphTop(kStripRows, FontEntry(code)->height));
 }
 
 void FeedColumn(std::uint16_t x) {

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "kit/font.h"
-#include "kit/scroller.h"
 #include "kit/screen.h"
+#include "kit/scroller.h"
 #include "vpc/pc.h"
 
 namespace {

@@ -30,12 +30,8 @@ constexpr std::string_view kText =
 // column as the shift left it. Glyph rows past the strip's bottom are dropped.
 void EmitColumn(std::uint8_t code, std::uint16_t column, std::uint16_t x) {
   if (!GlyphLoaded(code)) return;
-  for (int row = 0; row < kStripRows; ++row) ScrollStrip[row * kStripColumns + x] = 0;
-  const GlyphEntry& glyph = *FontEntry(code);
-  if (column == glyph.width + 1) return;  // the gap column stays background
-  for (int k = 0; k < glyph.height && kGlyphTop + k < kStripRows; ++k) {
-    ScrollStrip[(kGlyphTop + k) * kStripColumns + x] = GlyphByte(code, k, column);
-  }
+  ClearStripColumn(ScrollStrip, x);
+  if (!IsGapColumn(code, column)) DrawGlyphColumn(ScrollStrip, code, column, x, kGlyphTop);
 }
 
 void FeedColumn(std::uint16_t x) {

@@ -34,12 +34,8 @@ static_assert(kText.size() == 56 + 21 + 84 && kText.size() <= 255);
 // the glyph hangs from the top row, clipped at the strip's last row.
 void EmitColumn(std::uint8_t code, std::uint16_t column, std::uint16_t x) {
   if (!GlyphLoaded(code)) return;
-  for (int r = 0; r < kStripRows; ++r) ScrollStrip[r * kStripColumns + x] = 0;
-  const GlyphEntry& entry = *FontEntry(code);
-  if (column == entry.width + 1) return;
-  for (int k = 0; k < entry.height && k < kStripRows; ++k) {
-    ScrollStrip[k * kStripColumns + x] = GlyphByte(code, k, column);
-  }
+  ClearStripColumn(ScrollStrip, x);
+  if (!IsGapColumn(code, column)) DrawGlyphColumn(ScrollStrip, code, column, x, 0);
 }
 
 void FeedColumn(std::uint16_t x) {

@@ -34,16 +34,38 @@ std::uint8_t GlyphByte(std::uint8_t code, int row, std::uint16_t column) {
   return entry.pixels[row * entry.width + (column - 1)];
 }
 
+bool IsGapColumn(std::uint8_t code, std::uint16_t column) {
+  return column == GlyphWidth(code) + 1;
+}
+
+int CentredGlyphTop(int strip_rows, int height) {
+  const int spare = strip_rows - height;
+  return spare >= 0 ? spare / 2 : (spare - 1) / 2;
+}
+
+void ClearStripColumn(std::span<std::uint8_t> strip, std::uint16_t x) {
+  for (std::size_t at = x; at < strip.size(); at += kStripColumns) strip[at] = 0;
+}
+
+void DrawGlyphColumn(std::span<std::uint8_t> strip, std::uint8_t code, std::uint16_t column,
+                     std::uint16_t x, int top) {
+  const int strip_rows = static_cast<int>(strip.size() / kStripColumns);
+  const int height = FontEntry(code)->height;
+  for (int k = std::max(0, -top); k < height && top + k < strip_rows; ++k) {
+    strip[static_cast<std::size_t>((top + k) * kStripColumns + x)] = GlyphByte(code, k, column);
+  }
+}
+
 void EmitColumn(std::span<std::uint8_t> strip, std::uint8_t code, std::uint16_t column,
                 std::uint16_t x) {
   if (!GlyphLoaded(code)) return;
-  const GlyphEntry& entry = *FontEntry(code);
-  const int strip_rows = static_cast<int>(strip.size() / kStripColumns);
-  const int rows = std::min<int>(entry.height, strip_rows);
-  const bool gap = column == entry.width + 1;
-  for (int r = 0; r < rows; ++r) {
-    strip[static_cast<std::size_t>(r * kStripColumns + x)] = gap ? 0 : GlyphByte(code, r, column);
+  if (!IsGapColumn(code, column)) {
+    DrawGlyphColumn(strip, code, column, x, 0);
+    return;
   }
+  const int strip_rows = static_cast<int>(strip.size() / kStripColumns);
+  const int rows = std::min<int>(FontEntry(code)->height, strip_rows);
+  for (int r = 0; r < rows; ++r) strip[static_cast<std::size_t>(r * kStripColumns + x)] = 0;
 }
 
 void ShiftStrip(std::span<std::uint8_t> strip, int n) {

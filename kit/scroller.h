@@ -13,7 +13,7 @@ inline constexpr int kStripColumns = 320;
 extern std::string_view ScrollText;
 
 struct TextCursorRecord {
-  int position;         // 1-based character of ScrollText
+  int position;          // 1-based character of ScrollText
   std::uint16_t column;  // 1..width + 1; wide enough for a 255-pixel glyph's gap
 };
 extern TextCursorRecord TextCursor;
@@ -36,3 +36,18 @@ void ShiftStrip(std::span<std::uint8_t> strip, int n);
 void PresentStrip(std::span<const std::uint8_t> strip, std::uint16_t offset);
 // The pixel of `code`'s glyph at (row, column - 1), for the demos' own feeders.
 std::uint8_t GlyphByte(std::uint8_t code, int row, std::uint16_t column);
+
+// Pieces of the demos' own column feeders.
+// True when `column` is the gap column after `code`'s glyph (width + 1).
+bool IsGapColumn(std::uint8_t code, std::uint16_t column);
+// The strip row of the first row of a glyph centred in the strip:
+// (strip_rows - height) div 2 rounded toward minus infinity, also when the
+// glyph is taller than the strip.
+int CentredGlyphTop(int strip_rows, int height);
+// Sets every row of strip column x to 0.
+void ClearStripColumn(std::span<std::uint8_t> strip, std::uint16_t x);
+// Writes pixel column `column` (1..width) of `code`'s loaded glyph into strip
+// column x with the glyph's first row on strip row `top`; glyph rows that fall
+// outside the strip, above or below, are not written.
+void DrawGlyphColumn(std::span<std::uint8_t> strip, std::uint8_t code, std::uint16_t column,
+                     std::uint16_t x, int top);
