@@ -126,8 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteScratchFile("FUZZ.PAL", FixedPalette());
   fuzz::WriteScratchFile("FUZZ.GLY", font);
   static char program[] = "glyedit";
-  static char argument[] = "FUZZ";
-  static char* argv[] = {program, argument, nullptr};
+  static std::string argument = fuzz::ScratchPath("FUZZ");
+  static char* argv[] = {program, argument.data(), nullptr};
   vpc::SetCommandLine(2, argv);
   vpc::SetKeyScript(keys);
 

@@ -45,11 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // info lists a damaged font too, and then reports the damage by its status.
   const bool damaged = fontlib::ReadFont(font).damage.has_value();
-  const int listed = RunFontCommand({"font", "info", "FUZZ.GLY"});
+  const int listed = RunFontCommand({"font", "info", fuzz::ScratchPath("FUZZ.GLY")});
   if (!damaged && listed != 0) fuzz::Fail("font info failed on a whole font");
-  std::vector<std::string> decompile{"font", "decompile", "FUZZ.GLY"};
-  if (with_palette) decompile.push_back("FUZZ.PAL");
-  decompile.insert(decompile.end(), {"-o", "FUZZ.txt"});
+  std::vector<std::string> decompile{"font", "decompile", fuzz::ScratchPath("FUZZ.GLY")};
+  if (with_palette) decompile.push_back(fuzz::ScratchPath("FUZZ.PAL"));
+  decompile.insert(decompile.end(), {"-o", fuzz::ScratchPath("FUZZ.txt")});
   const int decompiled = RunFontCommand(decompile);
   if (damaged) {
     if (decompiled == 0) fuzz::Fail("a damaged font was decompiled");

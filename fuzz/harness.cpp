@@ -83,7 +83,6 @@ void StartHarness() {
   vpc::SetTerminateHandler(ThrowEnd);
   Scratch() = MakeScratch();
   std::atexit(RemoveScratch);
-  fs::current_path(Scratch());
   std::fflush(stdout);
   const int null_out = open("/dev/null", O_WRONLY);
   if (null_out >= 0) {
@@ -105,6 +104,10 @@ std::size_t HeapCapacity() {
 
 void AbandonFiles() {
   vpc::AbandonOpenFiles();
+}
+
+std::string ScratchPath(std::string_view name) {
+  return (Scratch() / std::string(name)).string();
 }
 
 void WriteScratchFile(std::string_view name, std::span<const std::uint8_t> bytes) {

@@ -18,8 +18,9 @@ struct ProgramEnded {
 };
 
 // Once per process: the headless host, the terminate handler, a fresh scratch
-// folder as the current directory (on tmpfs when there is one) and standard
-// output sent to /dev/null, where the programs' console text goes.
+// folder (on tmpfs when there is one; the current folder stays, since the
+// fuzzer's own paths may be relative) and standard output sent to /dev/null,
+// where the programs' console text goes.
 void StartHarness();
 
 // Runs `body` and returns the exit code the program ended with, or nullopt
@@ -31,6 +32,8 @@ std::optional<int> RunGuarded(Body&& body);
 // Stops the fuzzer with a finding.
 [[noreturn]] void Fail(const std::string& what);
 
+// The absolute name of a file in the scratch folder.
+std::string ScratchPath(std::string_view name);
 void WriteScratchFile(std::string_view name, std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> ReadScratchFile(std::string_view name);
 // The names in the scratch folder, sorted, hidden ones included.

@@ -16,12 +16,17 @@
 #include "kit/screen.h"
 #include "vpc/machine.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
-#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+#if defined(__SANITIZE_ADDRESS__)
+#define FUZZ_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FUZZ_ASAN 1
+#endif
+#endif
+#ifdef FUZZ_ASAN
 #include <sanitizer/asan_interface.h>
 #define FUZZ_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
 #define FUZZ_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
-#endif
 #endif
 #ifndef FUZZ_POISON
 #define FUZZ_POISON(address, size) ((void)(address), (void)(size))

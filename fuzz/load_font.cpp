@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> file(data, size);
   fuzz::WriteScratchFile("FUZZ.GLY", file);
   const fuzz::FontModel model = fuzz::ReadFontModel(file, fuzz::HeapCapacity());
-  const std::optional<int> ended = fuzz::RunGuarded([] { LoadFont("FUZZ", kForm); });
+  const std::optional<int> ended =
+      fuzz::RunGuarded([] { LoadFont(fuzz::ScratchPath("FUZZ"), kForm); });
   if (!ended) {
     if (model.truncated) fuzz::Fail("a record cut short loaded without error 100");
     for (int code = kFirstCode; code <= kLastCode; ++code) {

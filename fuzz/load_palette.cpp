@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::StartHarness();
   fuzz::WriteScratchFile("FUZZ.PAL", {data, size});
   std::fill(std::begin(Palette), std::end(Palette), std::uint8_t{0});
-  const std::optional<int> ended = fuzz::RunGuarded([] { LoadPalette("FUZZ"); });
+  const std::optional<int> ended = fuzz::RunGuarded([] { LoadPalette(fuzz::ScratchPath("FUZZ")); });
   if (size < kPaletteBytes) {
     if (ended != 100) fuzz::Fail("a short palette file did not stop with error 100");
     return 0;
