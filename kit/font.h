@@ -12,7 +12,7 @@ inline constexpr int kSignatureBytes = 20;
 
 // The fixed first 20 bytes of every font file the editor writes.
 inline constexpr std::uint8_t FontSignature[kSignatureBytes] = {
-    0xFE, 'G', 'L', 'Y', 0xFE, '9', '4', 0xFE, 'Z', 'O',
+    0xFE, 'G', 'L', 'Y', 0xFE, '9', '4',  0xFE, 'Z',  'O',
     'B',  'R', 'A', 'N', 'i',  'K', 0xFE, 0x00, 0x00, 0x07};
 
 // One code's glyph: width x height palette indices, row by row from the top.

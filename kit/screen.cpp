@@ -6,9 +6,13 @@
 
 std::uint8_t Palette[kPaletteBytes];
 
-void SetGraphicsMode() { pc::SetVideoMode(pc::kGraphicsMode); }
+void SetGraphicsMode() {
+  pc::SetVideoMode(pc::kGraphicsMode);
+}
 
-void SetTextMode() { pc::SetVideoMode(pc::kTextMode); }
+void SetTextMode() {
+  pc::SetVideoMode(pc::kTextMode);
+}
 
 void WaitRetrace() {
   while ((pc::InPort(pc::kInputStatus) & pc::kRetraceBit) != 0) {

@@ -30,7 +30,8 @@ std::vector<std::unique_ptr<Observer>>& TheRecorders() {
 
 std::string ProgramName(const char* path) {
   std::string name = path != nullptr ? path : "scrollkit";
-  if (const auto slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  if (const auto slash = name.find_last_of('/'); slash != std::string::npos)
+    name.erase(0, slash + 1);
   return name;
 }
 

@@ -188,7 +188,9 @@ std::optional<FileFault> ParseFileFault(std::string_view text) {
   return fault;
 }
 
-void SetFileFault(const FileFault& fault) { Fault = fault; }
+void SetFileFault(const FileFault& fault) {
+  Fault = fault;
+}
 
 void AbandonOpenFiles() {
   for (OpenFileEntry& entry : Handles) {

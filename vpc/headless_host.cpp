@@ -25,6 +25,8 @@ class HeadlessHost final : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> MakeHeadlessHost() { return std::make_unique<HeadlessHost>(); }
+std::unique_ptr<Host> MakeHeadlessHost() {
+  return std::make_unique<HeadlessHost>();
+}
 
 }  // namespace vpc

@@ -96,7 +96,9 @@ void Log(const std::string& line) {
   for (Observer* observer : M().observers) observer->OnEvent(line);
 }
 
-void Changed() { ++M().version; }
+void Changed() {
+  ++M().version;
+}
 
 Host& TheHost() {
   if (M().host == nullptr) {
@@ -203,7 +205,9 @@ void InstallHost(Host* host) {
   M().host = host;
 }
 
-void AddObserver(Observer* observer) { M().observers.push_back(observer); }
+void AddObserver(Observer* observer) {
+  M().observers.push_back(observer);
+}
 
 void SetCommandLine(int argc, char** argv) {
   M().argc = argc;
@@ -215,9 +219,13 @@ void SetKeyScript(std::span<const Keystroke> keys) {
   M().keyboard.script_next = 0;
 }
 
-void SetSpaceAtRetrace(std::uint64_t frame) { M().space_at_retrace = frame; }
+void SetSpaceAtRetrace(std::uint64_t frame) {
+  M().space_at_retrace = frame;
+}
 
-void SetKeyReportFile(std::string path) { M().keyboard.report_file = std::move(path); }
+void SetKeyReportFile(std::string path) {
+  M().keyboard.report_file = std::move(path);
+}
 
 void PressKey(const Keystroke& key) {
   KeyboardState& keyboard = M().keyboard;
@@ -230,17 +238,31 @@ void PressKey(const Keystroke& key) {
   if (!keyboard.Full()) keyboard.Push(key);
 }
 
-void RequestClose() { M().keyboard.closed = true; }
+void RequestClose() {
+  M().keyboard.closed = true;
+}
 
-const MachineState& State() { return M().state; }
-std::uint64_t StateVersion() { return M().version; }
-std::uint64_t RetraceCount() { return M().retraces; }
+const MachineState& State() {
+  return M().state;
+}
+std::uint64_t StateVersion() {
+  return M().version;
+}
+std::uint64_t RetraceCount() {
+  return M().retraces;
+}
 
-void SetTerminateHandler(TerminateHandler handler) { TheTerminateHandler = handler; }
+void SetTerminateHandler(TerminateHandler handler) {
+  TheTerminateHandler = handler;
+}
 
-void Terminate(int exit_code) { EndProcess(exit_code, "exit " + std::to_string(exit_code)); }
+void Terminate(int exit_code) {
+  EndProcess(exit_code, "exit " + std::to_string(exit_code));
+}
 
-void StopForLackOfKeys() { EndProcess(124, "stop 124"); }
+void StopForLackOfKeys() {
+  EndProcess(124, "stop 124");
+}
 
 }  // namespace vpc
 
@@ -264,7 +286,9 @@ void SetVideoMode(std::uint8_t mode) {
   vpc::Changed();
 }
 
-std::span<const std::uint8_t, 4096> CharacterFont8x16() { return vpc::kCharacterFont8x16; }
+std::span<const std::uint8_t, 4096> CharacterFont8x16() {
+  return vpc::kCharacterFont8x16;
+}
 
 void PokeVideo(std::uint16_t offset, std::uint8_t value) {
   std::uint8_t& cell = M().state.video[offset];
@@ -274,7 +298,9 @@ void PokeVideo(std::uint16_t offset, std::uint8_t value) {
   }
 }
 
-std::uint8_t PeekVideo(std::uint16_t offset) { return M().state.video[offset]; }
+std::uint8_t PeekVideo(std::uint16_t offset) {
+  return M().state.video[offset];
+}
 
 void CopyToVideo(std::uint16_t offset, std::span<const std::uint8_t> bytes) {
   auto& video = M().state.video;
@@ -391,15 +417,21 @@ void ClearScreen() {
   vpc::Changed();
 }
 
-int ParamCount() { return std::max(0, M().argc - 1); }
+int ParamCount() {
+  return std::max(0, M().argc - 1);
+}
 
 std::string_view ParamStr(int index) {
   if (index < 0 || index >= M().argc) return {};
   return M().argv[index];
 }
 
-void Halt(int exit_code) { vpc::Terminate(exit_code); }
+void Halt(int exit_code) {
+  vpc::Terminate(exit_code);
+}
 
-void SetCaption(std::string_view caption) { vpc::TheHost().SetCaption(caption); }
+void SetCaption(std::string_view caption) {
+  vpc::TheHost().SetCaption(caption);
+}
 
 }  // namespace pc

@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 void WriteSnapshot(const fs::path& file, const MachineState& state) {
   const auto bytes = EncodeSnapshot(state);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) Fail("cannot write " + file.string());
 }
 
@@ -89,7 +90,8 @@ class PngRecorder final : public Observer {
 
 std::vector<std::unique_ptr<Observer>> MakeRecorders(const RunnerConfig& config) {
   std::vector<std::unique_ptr<Observer>> recorders;
-  if (!config.dump_dir.empty()) recorders.push_back(std::make_unique<DumpRecorder>(config.dump_dir));
+  if (!config.dump_dir.empty())
+    recorders.push_back(std::make_unique<DumpRecorder>(config.dump_dir));
   if (!config.png_file.empty()) {
     recorders.push_back(std::make_unique<PngRecorder>(config.png_file, config.scale));
   }

@@ -146,7 +146,9 @@ class RecordingSwitch final : public Observer {
 
 }  // namespace
 
-void SetCaptureFolder(fs::path folder) { CaptureFolderSetting() = std::move(folder); }
+void SetCaptureFolder(fs::path folder) {
+  CaptureFolderSetting() = std::move(folder);
+}
 
 fs::path FreeCaptureName(const fs::path& folder, std::string_view program,
                          std::span<const std::string_view> endings) {

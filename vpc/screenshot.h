@@ -1,7 +1,7 @@
 // What the window host's capture keys make, without any SDL: Ctrl+F5 writes
 // the screen as PNGs, Ctrl+Alt+F5 starts and stops a GIF recording. Files go
-// into the capture folder (normally the current one), named after the program and a counter that skips
-// names already taken (NAME-001.png, NAME-001-4x3.png, NAME-002.gif, ...).
+// into the capture folder (normally the current one), named after the program and a counter that
+// skips names already taken (NAME-001.png, NAME-001-4x3.png, NAME-002.gif, ...).
 #pragma once
 
 #include <cstdint>

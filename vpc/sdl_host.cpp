@@ -17,10 +17,10 @@
 #include "vpc/boot.h"
 #include "vpc/default_palette.h"
 #include "vpc/picture.h"
+#include "vpc/screenshot.h"
 #include "vpc/sdl_audio.h"
 #include "vpc/sdl_keymap.h"
 #include "vpc/sdl_screen.h"
-#include "vpc/screenshot.h"
 
 namespace vpc {
 

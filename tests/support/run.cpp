@@ -19,7 +19,9 @@
 
 namespace sktest {
 
-fs::path BuildDir() { return fs::path(SCROLLKIT_BUILD_DIR); }
+fs::path BuildDir() {
+  return fs::path(SCROLLKIT_BUILD_DIR);
+}
 
 namespace {
 
@@ -27,7 +29,8 @@ std::string ReadAll(int fd) {
   std::string text;
   char buffer[4096];
   ssize_t n = 0;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  while ((n = read(fd, buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(n));
   return text;
 }
 
@@ -106,7 +109,8 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
 
 void WriteBytes(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
@@ -129,8 +133,12 @@ fs::path Numbered(const fs::path& dump, const char* kind, int n) {
 }
 }  // namespace
 
-fs::path FrameFile(const fs::path& dump, int n) { return Numbered(dump, "frame", n); }
-fs::path ReadFile(const fs::path& dump, int n) { return Numbered(dump, "read", n); }
+fs::path FrameFile(const fs::path& dump, int n) {
+  return Numbered(dump, "frame", n);
+}
+fs::path ReadFile(const fs::path& dump, int n) {
+  return Numbered(dump, "read", n);
+}
 
 std::vector<std::string> ReadEvents(const fs::path& dump) {
   std::ifstream in(dump / "events.log");
