@@ -39,11 +39,6 @@ void EmitColumn(std::uint8_t code, std::uint16_t column, std::uint16_t x) {
   }
 }
 
-void FeedColumn(std::uint16_t x) {
-  AdvanceCursor();
-  EmitColumn(CursorCode(), TextCursor.column, x);
-}
-
 // 0, 17, 19, ..., 37, 39 (entry 12), 37, ..., 19, 17 (entry 23), 0, 0, 0.
 void BuildRamp() {
   for (std::uint8_t& level : RampLevels) level = 0;
@@ -79,9 +74,9 @@ void RunProgram() {
 
   do {
     ShiftStrip(ScrollStrip, 3);
-    FeedColumn(317);
-    FeedColumn(318);
-    FeedColumn(319);
+    FeedColumn(EmitColumn, 317);
+    FeedColumn(EmitColumn, 318);
+    FeedColumn(EmitColumn, 319);
     PresentStrip(ScrollStrip, kStripOffset);
     WaitRetrace();
     RotateRamp();

@@ -40,15 +40,6 @@ void EmitColumn(std::uint8_t code, std::uint16_t column, std::uint16_t x) {
                   CentredGlyphTop(kStripRows, FontEntry(code)->height));
 }
 
-void FeedColumn(std::uint16_t x) {
-  AdvanceCursor();
-  EmitColumn(CursorCode(), TextCursor.column, x);
-}
-
-std::uint16_t RowOffset(int row) {
-  return static_cast<std::uint16_t>(row * kStripColumns);
-}
-
 }  // namespace
 
 void RunProgram() {
@@ -63,10 +54,10 @@ void RunProgram() {
   // Wait, then copy: the strip reaches the screen right after the retrace begins.
   do {
     ShiftStrip(ScrollStrip, 2);
-    FeedColumn(318);
-    FeedColumn(319);
+    FeedColumn(EmitColumn, 318);
+    FeedColumn(EmitColumn, 319);
     WaitRetrace();
-    PresentStrip(ScrollStrip, RowOffset(SineTable[SinePhase]));
+    PresentStrip(ScrollStrip, ScreenRowOffset(SineTable[SinePhase]));
     if (++SinePhase == kPhaseCount) SinePhase = 0;
   } while (!pc::KeyPressed());
 

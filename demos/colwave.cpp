@@ -47,11 +47,6 @@ void EmitColumn(std::uint8_t code, std::uint16_t column, std::uint16_t x) {
   DrawGlyphColumn(ScrollStrip, code, column, x, d + 1);
 }
 
-void FeedColumn(std::uint16_t x) {
-  AdvanceCursor();
-  EmitColumn(CursorCode(), TextCursor.column, x);
-}
-
 void BuildColumnOffsets() {
   for (int i = 0; i < kStripColumns; ++i) {
     const int row = WaveTable[(WavePhase + i) % kWavePeriod] + RippleTable[i % kRipplePeriod];
@@ -82,8 +77,8 @@ void RunProgram() {
 
   do {
     ShiftStrip(ScrollStrip, 2);
-    FeedColumn(318);
-    FeedColumn(319);
+    FeedColumn(EmitColumn, 318);
+    FeedColumn(EmitColumn, 319);
     WaitRetrace();
     BuildColumnOffsets();
     PresentWave();

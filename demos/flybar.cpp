@@ -49,11 +49,6 @@ void EmitColumn(std::uint8_t code, std::uint16_t column, std::uint16_t x) {
   }
 }
 
-void FeedColumn(std::uint16_t x) {
-  AdvanceCursor();
-  EmitColumn(CursorCode(), TextCursor.column, x);
-}
-
 void ApplyBar() {
   for (int i = 0; i < kBarEntries; ++i) {
     SetDacColor(static_cast<std::uint8_t>(kTintBase + i), BarLevels[i], 0, 0);
@@ -85,9 +80,9 @@ void RunProgram() {
 
   do {
     ShiftStrip(ScrollStrip, 3);
-    FeedColumn(317);
-    FeedColumn(318);
-    FeedColumn(319);
+    FeedColumn(EmitColumn, 317);
+    FeedColumn(EmitColumn, 318);
+    FeedColumn(EmitColumn, 319);
     PresentStrip(ScrollStrip, kStripOffset);
     WaitRetrace();
     SinePhase = static_cast<std::uint8_t>(SinePhase + 1);

@@ -43,15 +43,6 @@ void EmitColumn(std::uint8_t code, std::uint16_t column, std::uint16_t x) {
   if (!IsGapColumn(code, column)) DrawGlyphColumn(ScrollStrip, code, column, x, kGlyphTop);
 }
 
-void FeedColumn(std::uint16_t x) {
-  AdvanceCursor();
-  EmitColumn(CursorCode(), TextCursor.column, x);
-}
-
-std::uint16_t RowOffset(int row) {
-  return static_cast<std::uint16_t>(row * kStripColumns);
-}
-
 }  // namespace
 
 void RunProgram() {
@@ -67,9 +58,9 @@ void RunProgram() {
   // Copy, then wait.
   do {
     ShiftStrip(ScrollStrip, 2);
-    FeedColumn(318);
-    FeedColumn(319);
-    PresentStrip(ScrollStrip, RowOffset(SineTable[SinePhase]));
+    FeedColumn(EmitColumn, 318);
+    FeedColumn(EmitColumn, 319);
+    PresentStrip(ScrollStrip, ScreenRowOffset(SineTable[SinePhase]));
     WaitRetrace();
     if (++SinePhase == kPhaseCount) SinePhase = 0;
   } while (!pc::KeyPressed());

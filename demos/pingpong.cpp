@@ -48,11 +48,6 @@ void EmitColumn(std::uint8_t code, std::uint16_t column, std::uint16_t x) {
                   CentredGlyphTop(kStripRows, FontEntry(code)->height));
 }
 
-void FeedColumn(std::uint16_t x) {
-  AdvanceCursor();
-  EmitColumn(CursorCode(), TextCursor.column, x);
-}
-
 }  // namespace
 
 void RunProgram() {
@@ -69,8 +64,8 @@ void RunProgram() {
   // Wait, then copy: the strip reaches the screen right after the retrace begins.
   do {
     ShiftStrip(ScrollStrip, 2);
-    FeedColumn(318);
-    FeedColumn(319);
+    FeedColumn(EmitColumn, 318);
+    FeedColumn(EmitColumn, 319);
     WaitRetrace();
     PresentStrip(ScrollStrip, RowOffsets[StripRow]);
     StripRow = static_cast<std::int16_t>(StripRow + StripStep);

@@ -38,11 +38,6 @@ void EmitColumn(std::uint8_t code, std::uint16_t column, std::uint16_t x) {
   if (!IsGapColumn(code, column)) DrawGlyphColumn(ScrollStrip, code, column, x, 0);
 }
 
-void FeedColumn(std::uint16_t x) {
-  AdvanceCursor();
-  EmitColumn(CursorCode(), TextCursor.column, x);
-}
-
 // Reflection row 20 - i is strip row i - 1 shifted right by RowShifts[i];
 // the columns left of the shift keep what an earlier frame left there. Then
 // the shifts move one entry along, over entries 0..38.
@@ -75,8 +70,8 @@ void RunProgram() {
 
   do {
     ShiftStrip(ScrollStrip, 2);
-    FeedColumn(318);
-    FeedColumn(319);
+    FeedColumn(EmitColumn, 318);
+    FeedColumn(EmitColumn, 319);
     BuildReflection();
     PresentStrip(ScrollStrip, kStripOffset);
     PresentReflection();

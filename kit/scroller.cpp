@@ -34,6 +34,15 @@ std::uint8_t GlyphByte(std::uint8_t code, int row, std::uint16_t column) {
   return entry.pixels[row * entry.width + (column - 1)];
 }
 
+void FeedColumn(ColumnFeeder emit, std::uint16_t x) {
+  AdvanceCursor();
+  emit(CursorCode(), TextCursor.column, x);
+}
+
+std::uint16_t ScreenRowOffset(int row) {
+  return static_cast<std::uint16_t>(row * kStripColumns);
+}
+
 bool IsGapColumn(std::uint8_t code, std::uint16_t column) {
   return column == GlyphWidth(code) + 1;
 }

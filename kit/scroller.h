@@ -37,6 +37,15 @@ void PresentStrip(std::span<const std::uint8_t> strip, std::uint16_t offset);
 // The pixel of `code`'s glyph at (row, column - 1), for the demos' own feeders.
 std::uint8_t GlyphByte(std::uint8_t code, int row, std::uint16_t column);
 
+// A demo's own column feeder: writes glyph column `column` of `code` (or its
+// gap column) into strip column x of the demo's strip.
+using ColumnFeeder = void (*)(std::uint8_t code, std::uint16_t column, std::uint16_t x);
+// Feeds one new strip column: the cursor moves one column on first, then
+// `emit` writes the column under it.
+void FeedColumn(ColumnFeeder emit, std::uint16_t x);
+// The video offset of the first byte of a screen row.
+std::uint16_t ScreenRowOffset(int row);
+
 // Pieces of the demos' own column feeders.
 // True when `column` is the gap column after `code`'s glyph (width + 1).
 bool IsGapColumn(std::uint8_t code, std::uint16_t column);
