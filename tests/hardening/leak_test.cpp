@@ -29,9 +29,6 @@ class NoLeak : public testing::TestWithParam<Program> {};
 
 TEST_P(NoLeak, NormalRunEndsWithoutLeakOrMemoryError) {
   const Program& program = GetParam();
-#ifdef HARDENING_SANITIZED
-  GTEST_SKIP() << "valgrind cannot run sanitized programs; LeakSanitizer checks them here";
-#endif
   if (!HaveValgrind()) GTEST_SKIP() << "valgrind is not installed";
   if (!hardening::ProgramBuilt(program.name)) GTEST_SKIP() << program.name << " is not built yet";
   sktest::TempDir folder;
