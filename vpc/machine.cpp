@@ -245,12 +245,6 @@ void RequestClose() {
 const MachineState& State() {
   return M().state;
 }
-std::uint64_t StateVersion() {
-  return M().version;
-}
-std::uint64_t RetraceCount() {
-  return M().retraces;
-}
 
 void SetTerminateHandler(TerminateHandler handler) {
   TheTerminateHandler = handler;
@@ -296,10 +290,6 @@ void PokeVideo(std::uint16_t offset, std::uint8_t value) {
     cell = value;
     vpc::Changed();
   }
-}
-
-std::uint8_t PeekVideo(std::uint16_t offset) {
-  return M().state.video[offset];
 }
 
 void CopyToVideo(std::uint16_t offset, std::span<const std::uint8_t> bytes) {

@@ -119,8 +119,6 @@ void PressKey(const Keystroke& key);
 void RequestClose();
 
 const MachineState& State();
-std::uint64_t StateVersion();
-std::uint64_t RetraceCount();
 
 // Ends the process: logs "exit CODE", lets observers write their files,
 // shuts the host down and exits. Used by Halt, RunError and the runner's stop.

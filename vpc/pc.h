@@ -44,7 +44,6 @@ std::span<const std::uint8_t, 4096> CharacterFont8x16();
 
 // ---- Video memory: every offset is taken modulo 65536 ---------------------
 void PokeVideo(std::uint16_t offset, std::uint8_t value);
-std::uint8_t PeekVideo(std::uint16_t offset);
 // Copies bytes starting at offset; the destination wraps at 65536.
 void CopyToVideo(std::uint16_t offset, std::span<const std::uint8_t> bytes);
 
