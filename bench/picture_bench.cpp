@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "vpc/picture.h"
+#include "vpc/capture/picture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "fuzz/font_model.h"
 #include "fuzz/harness.h"
 #include "kit/font.h"
-#include "vpc/machine.h"
+#include "vpc/core/machine.h"
 #include "vpc/pc.h"
 
 void RunProgram();

@@ -13,10 +13,10 @@
 #include <memory>
 
 #include "kit/font.h"
-#include "vpc/boot.h"
-#include "vpc/machine.h"
+#include "vpc/core/machine.h"
+#include "vpc/core/terminate_hook.h"
+#include "vpc/hosts/host_factories.h"
 #include "vpc/pc.h"
-#include "vpc/terminate_hook.h"
 
 namespace fuzz {
 

@@ -14,7 +14,7 @@
 #include "fuzz/harness.h"
 #include "kit/font.h"
 #include "kit/screen.h"
-#include "vpc/machine.h"
+#include "vpc/core/machine.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define FUZZ_ASAN 1

@@ -7,7 +7,7 @@
 
 #include "fuzz/harness.h"
 #include "kit/screen.h"
-#include "vpc/machine.h"
+#include "vpc/core/machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::StartHarness();

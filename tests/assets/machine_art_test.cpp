@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "vpc/character_font.h"
-#include "vpc/default_palette.h"
+#include "vpc/core/character_font.h"
+#include "vpc/core/default_palette.h"
 
 namespace {
 

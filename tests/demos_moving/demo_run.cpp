@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "tests/demos_moving/fixture_glyphs.h"
-#include "vpc/runner_config.h"
+#include "vpc/runner/runner_config.h"
 
 namespace moving {
 
@@ -17,7 +17,7 @@ sktest::RunResult RunTestBuild(const std::string& program, int frames, const fs:
   vpc::RunnerConfig config;
   config.headless = true;
   config.frames = static_cast<std::uint64_t>(frames);
-  config.dump_dir = (dir / "dump").string();
+  config.recording.dump_dir = (dir / "dump").string();
   setenv(vpc::kRunnerVariable, vpc::EncodeRunnerConfig(config).c_str(), 1);
   sktest::RunResult result = sktest::RunProgram("tests/moving/" + program, {}, dir);
   unsetenv(vpc::kRunnerVariable);

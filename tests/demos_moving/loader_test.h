@@ -8,7 +8,7 @@
 #include "assets/linked_image.h"
 #include "kit/font.h"
 #include "kit/screen.h"
-#include "vpc/machine.h"
+#include "vpc/core/machine.h"
 
 namespace moving {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/editor/editor_run.h"
-#include "vpc/character_font.h"
+#include "vpc/core/character_font.h"
 
 namespace edtest {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "tests/recording/gif_decode.h"
 #include "tests/support/run.h"
-#include "vpc/gif_recorder.h"
-#include "vpc/machine.h"
-#include "vpc/picture.h"
+#include "vpc/capture/gif_recorder.h"
+#include "vpc/capture/picture.h"
+#include "vpc/core/machine.h"
 
 namespace sktest {
 namespace {

@@ -1,6 +1,6 @@
 // The window's Ctrl+F5 pictures, made without a window: file names that
 // never overwrite, the 1x picture exact, the 4:3 one crisp.
-#include "vpc/screenshot.h"
+#include "vpc/capture/screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +57,9 @@ TEST(Screenshot, WritesThePictureAt1xAndCrispAt4x3) {
   TempDir dir;
   InFolder in(dir.path());
   const std::vector<std::uint32_t> pixels = Pattern(320, 200);
-  ASSERT_TRUE(vpc::WriteScreenshot("demo", pixels, 320, 200, 1600, 1200));
-  ASSERT_TRUE(vpc::WriteScreenshot("demo", pixels, 320, 200, 1600, 1200));  // does not overwrite
+  vpc::Captures captures("demo", {});
+  ASSERT_TRUE(captures.WriteScreenshot(pixels, 320, 200, 1600, 1200));
+  ASSERT_TRUE(captures.WriteScreenshot(pixels, 320, 200, 1600, 1200));  // does not overwrite
 
   for (const char* name : {"demo-001", "demo-002"}) {
     const RgbImage plain = ReadPng(dir / (std::string(name) + ".png"));
@@ -82,7 +83,8 @@ TEST(Screenshot, WritesThePictureAt1xAndCrispAt4x3) {
 TEST(Screenshot, RefusesAPictureThatIsNotThere) {
   TempDir dir;
   InFolder in(dir.path());
-  EXPECT_FALSE(vpc::WriteScreenshot("demo", {}, 0, 0, 960, 720));
+  vpc::Captures captures("demo", {});
+  EXPECT_FALSE(captures.WriteScreenshot({}, 0, 0, 960, 720));
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 

@@ -13,7 +13,7 @@
 #include "tests/recording/png_read.h"
 #include "tests/support/run.h"
 #include "tests/window/x_session.h"
-#include "vpc/picture.h"
+#include "vpc/capture/picture.h"
 
 namespace sktest {
 namespace {

@@ -9,7 +9,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "vpc/runner_config.h"
+#include "vpc/runner/runner_config.h"
 
 namespace fs = std::filesystem;
 

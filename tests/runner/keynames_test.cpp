@@ -1,7 +1,7 @@
 // Key names of --keys and the (character, scan code) pairs they stand for.
 #include <gtest/gtest.h>
 
-#include "vpc/keynames.h"
+#include "vpc/runner/keynames.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "tests/runner/support.h"
-#include "vpc/character_font.h"
-#include "vpc/default_palette.h"
-#include "vpc/picture.h"
+#include "vpc/capture/picture.h"
+#include "vpc/core/character_font.h"
+#include "vpc/core/default_palette.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "tests/runner/simple_model.h"
 #include "tests/runner/support.h"
-#include "vpc/character_font.h"
-#include "vpc/default_palette.h"
-#include "vpc/keynames.h"
+#include "vpc/core/character_font.h"
+#include "vpc/core/default_palette.h"
+#include "vpc/runner/keynames.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ std::vector<std::string> Join(std::vector<std::vector<std::string>> parts) {
 class ProbeTest : public testing::Test {
  protected:
   sktest::RunResult Probe(const std::vector<std::string>& args, vpc::RunnerConfig config = {}) {
-    config.dump_dir = (dir_ / "dump").string();
+    config.recording.dump_dir = (dir_ / "dump").string();
     return sktest::RunProbe(args, dir_.path(), config);
   }
   std::vector<std::string> Events() const { return ReadEvents(dir_ / "dump"); }
@@ -212,7 +212,7 @@ TEST_F(ProbeTest, CtrlBreakAtAReadEndsWith255) {
 
 TEST_F(ProbeTest, ATextModePictureIs640By400InTheCharacterFont) {
   vpc::RunnerConfig config;
-  config.png_file = (dir_ / "text.png").string();
+  config.recording.png_file = (dir_ / "text.png").string();
   ASSERT_EQ(Probe({"print", "HELLO"}, config).exit_code, 0);
   const sktest::PngPicture picture = sktest::ReadPng(dir_ / "text.png");
   ASSERT_EQ(picture.width, 640);

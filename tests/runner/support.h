@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/support/run.h"
-#include "vpc/runner_config.h"
+#include "vpc/runner/runner_config.h"
 
 namespace sktest {
 

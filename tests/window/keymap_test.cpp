@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "vpc/sdl_keymap.h"
+#include "vpc/hosts/sdl/keymap.h"
 
 namespace {
 

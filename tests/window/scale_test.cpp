@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "vpc/sdl_scale.h"
+#include "vpc/hosts/sdl/scale.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "tests/support/run.h"
 #include "tests/window/x_session.h"
-#include "vpc/picture.h"
-#include "vpc/runner_config.h"
-#include "vpc/sdl_scale.h"
+#include "vpc/capture/picture.h"
+#include "vpc/hosts/sdl/scale.h"
+#include "vpc/runner/runner_config.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "vpc/character_font.h"
+#include "vpc/core/character_font.h"
 
 namespace fontlib {
 

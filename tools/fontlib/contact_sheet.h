@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tools/fontlib/font_file.h"
-#include "vpc/picture.h"
+#include "vpc/capture/picture.h"
 
 namespace fontlib {
 

@@ -11,7 +11,7 @@
 #include "tools/fontlib/font_file.h"
 #include "tools/fontlib/font_source.h"
 #include "tools/fontlib/palette_source.h"
-#include "vpc/picture.h"
+#include "vpc/capture/picture.h"
 
 namespace scrollkit {
 

@@ -17,8 +17,8 @@
 #include "tools/scrollkit/launch.h"
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/usage.h"
-#include "vpc/keynames.h"
-#include "vpc/picture.h"
+#include "vpc/capture/picture.h"
+#include "vpc/runner/keynames.h"
 
 namespace scrollkit {
 
@@ -81,7 +81,7 @@ bool Take(const PackLayout& layout, const Shot& shot) {
   const int status = RunToEnd(launch);
   std::cout << shot.program << ":";
   bool ok = status == 0;
-  for (const std::string& file : {shot.config.gif_file, shot.config.png_file}) {
+  for (const std::string& file : {shot.config.recording.gif_file, shot.config.recording.png_file}) {
     if (file.empty()) continue;
     std::cout << " " << fs::path(file).filename().string() << " (" << SizeText(file) << ")";
     ok = ok && fs::exists(file);
@@ -165,12 +165,12 @@ void Gallery(const std::string& dir) {
     ScratchFolder dump;
     Shot shot{std::string(demo), {}, headless, layout.data};
     shot.config.frames = kDemoFrames;
-    shot.config.gif_file = (out / (shot.program + ".gif")).string();
-    shot.config.dump_dir = dump.path().string();
+    shot.config.recording.gif_file = (out / (shot.program + ".gif")).string();
+    shot.config.recording.dump_dir = dump.path().string();
     const fs::path still = out / (shot.program + ".png");
     if (!Take(layout, shot)) {
       ok = false;
-    } else if (fs::exists(shot.config.gif_file)) {
+    } else if (fs::exists(shot.config.recording.gif_file)) {
       ok = WriteStill(dump.path(), still) && ok;
       std::cout << "  " << still.filename().string() << " (" << SizeText(still) << ")\n";
     }
@@ -178,7 +178,7 @@ void Gallery(const std::string& dir) {
 
   Shot showtext{"showtext", {}, headless, layout.data};
   showtext.config.keys = vpc::ParseKeyList("Space").keys;
-  showtext.config.png_file = (out / "showtext.png").string();
+  showtext.config.recording.png_file = (out / "showtext.png").string();
   ok = Take(layout, showtext) && ok;
 
   // The editor writes its font back only on Alt+S, but works on a copy all
@@ -190,8 +190,8 @@ void Gallery(const std::string& dir) {
                   scratch.path() / (std::string(kEditorFont) + ending), error);
   }
   editor.config.keys = vpc::ParseKeyList(kEditorKeys).keys;
-  editor.config.gif_file = (out / "glyedit.gif").string();
-  editor.config.png_file = (out / "glyedit.png").string();
+  editor.config.recording.gif_file = (out / "glyedit.gif").string();
+  editor.config.recording.png_file = (out / "glyedit.png").string();
   if (scratch.path().empty() || error) {
     std::cerr << "scrollkit: cannot copy " << kEditorFont << " for the editor\n";
     ok = false;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "vpc/runner_config.h"
+#include "vpc/runner/runner_config.h"
 
 namespace scrollkit {
 

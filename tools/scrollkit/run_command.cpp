@@ -13,7 +13,7 @@
 #include "tools/scrollkit/launch.h"
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/usage.h"
-#include "vpc/keynames.h"
+#include "vpc/runner/keynames.h"
 
 namespace scrollkit {
 
@@ -98,15 +98,15 @@ vpc::RunnerConfig MakeConfig(const RunOptions& options) {
     RunUsageError("--scale must be a whole number from 1 to " + std::to_string(kMaxScale) +
                   ", not " + std::to_string(options.scale));
   }
-  config.scale = static_cast<unsigned>(options.scale);
+  config.recording.scale = static_cast<unsigned>(options.scale);
   if (options.headless && IsDemo(options.program) && options.frames == 0) {
     RunUsageError(options.program + " runs until a key is pressed, so a headless run of it " +
                   "needs --frames N (it then ends after frame N)");
   }
   if (!options.fault.empty()) CheckFault(options.fault);
-  config.dump_dir = Absolute(options.dump);
-  config.png_file = Absolute(options.png);
-  config.gif_file = Absolute(options.gif);
+  config.recording.dump_dir = Absolute(options.dump);
+  config.recording.png_file = Absolute(options.png);
+  config.recording.gif_file = Absolute(options.gif);
   config.file_fault = options.fault;
   return config;
 }

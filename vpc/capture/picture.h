@@ -1,0 +1,32 @@
+// Pictures of the screen: mode 13h through the DAC, text mode through the
+// 8x16 character font and the 16 text colours.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vpc/core/state.h"
+
+namespace vpc {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;  // width * height * 3 bytes, row after row
+};
+
+// A 6-bit DAC component as an 8-bit one: (v * 255 + 31) / 63.
+constexpr std::uint8_t ExpandComponent(std::uint8_t v) {
+  return static_cast<std::uint8_t>(((v & 63u) * 255u + 31u) / 63u);
+}
+
+// 320x200 (mode 13h) or 640x400 (text mode), each pixel scale x scale.
+Picture RenderPicture(const MachineState& state, unsigned scale = 1);
+// The same into `picture`, reusing its pixel buffer: a host that draws every
+// frame keeps one Picture and takes no memory per frame.
+void RenderPictureInto(const MachineState& state, unsigned scale, Picture& picture);
+// Writes an 8-bit RGB PNG; returns false and a reason when it cannot.
+bool WritePng(const std::string& path, const Picture& picture, std::string& error);
+
+}  // namespace vpc

@@ -1,0 +1,25 @@
+// The runner's recorders: snapshots and events.log (--dump), the picture of
+// the last snapshot (--png), the recording of the run (--gif).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vpc/core/host.h"
+
+namespace vpc {
+
+// What a run is asked to record; an empty name records nothing of that kind.
+struct RecordingRequest {
+  std::string dump_dir;
+  std::string png_file;
+  std::string gif_file;
+  unsigned scale = 1;  // of the PNG and GIF pictures
+};
+
+// The recorders the request asks for. A recorder that cannot start (a dump
+// folder that cannot be made) prints why and ends the process with exit 70.
+std::vector<std::unique_ptr<Observer>> MakeRecorders(const RecordingRequest& request);
+
+}  // namespace vpc

@@ -1,0 +1,319 @@
+// DOS files on the host's file system. Every failure ends the program through
+// the run-time error stop with the DOS error number. A file made by
+// CreateFile is written under a temporary name beside its target and put in
+// place only when it is closed, so a failed save never damages the old file.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <string>
+
+#include "vpc/core/file_fault.h"
+#include "vpc/core/machine.h"
+#include "vpc/pc.h"
+
+namespace vpc {
+
+namespace {
+
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kNoHandleLeft = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kDiskReadError = 100;
+constexpr int kDiskWriteError = 101;
+constexpr int kFileNotOpen = 103;
+// DOS leaves a program 20 handles, five of them taken by the standard devices.
+constexpr std::size_t kHandles = 15;
+
+struct OpenFileEntry {
+  int fd = -1;
+  bool writing = false;
+  std::string target;  // the file a written file replaces when it is closed
+  std::string temporary;
+  mode_t mode = 0;
+  bool existed = false;
+  uid_t owner = 0;
+  gid_t group = 0;
+};
+
+std::array<OpenFileEntry, kHandles> Handles;
+
+std::optional<FileFault> Fault;
+std::array<unsigned, 7> CallCounts{};
+
+void CheckFault(FileOp op, pc::Where where) {
+  const auto index = static_cast<std::size_t>(op);
+  ++CallCounts[index];
+  if (Fault && Fault->op == op && Fault->nth == CallCounts[index]) pc::RunError(Fault->code, where);
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The DOS error for a failed open or create of `path`.
+int OpenErrorFor(int error, const std::string& path) {
+  switch (error) {
+    case ENOENT:
+      return IsDirectory(DirectoryOf(path)) ? kFileNotFound : kPathNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kNoHandleLeft;
+    case ENOSPC:
+    case EDQUOT:
+      return kDiskWriteError;
+    default:
+      return kAccessDenied;
+  }
+}
+
+// Follows symbolic links to the file that a write must replace.
+std::string ResolveLinks(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string link(static_cast<std::size_t>(info.st_size) + 256, '\0');
+    const ssize_t length = readlink(path.c_str(), link.data(), link.size());
+    if (length < 0) return path;
+    link.resize(static_cast<std::size_t>(length));
+    path = link.starts_with('/') ? link : DirectoryOf(path) + "/" + link;
+  }
+  return path;
+}
+
+// A file or folder that may not be written, like DOS's read-only attribute:
+// no owner-write bit, no write access, or an immutable or append-only file.
+bool IsWriteProtected(const std::string& path, const struct stat& info) {
+  if ((info.st_mode & S_IWUSR) == 0 || access(path.c_str(), W_OK) != 0) return true;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  int flags = 0;
+  const bool locked =
+      ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+  close(fd);
+  return locked;
+}
+
+std::size_t FreeHandle() {
+  for (std::size_t i = 0; i < kHandles; ++i) {
+    if (Handles[i].fd < 0) return i;
+  }
+  return kHandles;
+}
+
+OpenFileEntry& EntryOf(const pc::File& file, pc::Where where) {
+  if (file.handle < 0 || static_cast<std::size_t>(file.handle) >= kHandles ||
+      Handles[static_cast<std::size_t>(file.handle)].fd < 0) {
+    pc::RunError(kFileNotOpen, where);
+  }
+  return Handles[static_cast<std::size_t>(file.handle)];
+}
+
+void Discard(OpenFileEntry& entry) {
+  if (entry.fd >= 0) close(entry.fd);
+  if (entry.writing) unlink(entry.temporary.c_str());
+  entry = OpenFileEntry{};
+}
+
+// Puts a written file in place of its target. Returns 0 or the DOS error.
+int Commit(OpenFileEntry& entry) {
+  if (fsync(entry.fd) != 0) return kDiskWriteError;
+  fchmod(entry.fd, entry.mode);
+  if (entry.existed && fchown(entry.fd, entry.owner, entry.group) != 0) {
+    // Keeping the owner needs privileges; the file then belongs to the user.
+  }
+  const int fd = entry.fd;
+  entry.fd = -1;
+  if (close(fd) != 0) return kDiskWriteError;
+  if (rename(entry.temporary.c_str(), entry.target.c_str()) != 0) {
+    return errno == ENOSPC ? kDiskWriteError : kAccessDenied;
+  }
+  const int folder = open(DirectoryOf(entry.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    fsync(folder);
+    close(folder);
+  }
+  entry.writing = false;
+  return 0;
+}
+
+}  // namespace
+
+std::optional<FileFault> ParseFileFault(std::string_view text) {
+  static constexpr std::array<std::string_view, 7> kNames = {"open",  "create", "seek", "read",
+                                                             "write", "eof",    "close"};
+  const auto first = text.find(':');
+  const auto second = text.find(':', first == std::string_view::npos ? first : first + 1);
+  if (first == std::string_view::npos || second == std::string_view::npos) return std::nullopt;
+  FileFault fault{};
+  bool named = false;
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    if (text.substr(0, first) == kNames[i]) {
+      fault.op = static_cast<FileOp>(i);
+      named = true;
+    }
+  }
+  const std::string_view nth = text.substr(first + 1, second - first - 1);
+  const std::string_view code = text.substr(second + 1);
+  const auto nth_end = std::from_chars(nth.data(), nth.data() + nth.size(), fault.nth);
+  const auto code_end = std::from_chars(code.data(), code.data() + code.size(), fault.code);
+  if (!named || nth_end.ec != std::errc{} || nth_end.ptr != nth.data() + nth.size() ||
+      code_end.ec != std::errc{} || code_end.ptr != code.data() + code.size() || fault.nth == 0 ||
+      fault.code < 1 || fault.code > 255) {
+    return std::nullopt;
+  }
+  return fault;
+}
+
+void SetFileFault(const FileFault& fault) {
+  Fault = fault;
+}
+
+void AbandonOpenFiles() {
+  for (OpenFileEntry& entry : Handles) {
+    if (entry.fd >= 0) Discard(entry);
+  }
+}
+
+}  // namespace vpc
+
+namespace pc {
+
+using vpc::FileOp;
+
+void OpenFile(File& file, std::string_view name, Where where) {
+  vpc::CheckFault(FileOp::kOpen, where);
+  const std::string path(name);
+  const std::size_t slot = vpc::FreeHandle();
+  if (slot == vpc::kHandles) RunError(vpc::kNoHandleLeft, where);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) RunError(vpc::OpenErrorFor(errno, path), where);
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    close(fd);
+    RunError(vpc::kAccessDenied, where);
+  }
+  vpc::Handles[slot] = vpc::OpenFileEntry{};
+  vpc::Handles[slot].fd = fd;
+  file.handle = static_cast<int>(slot);
+}
+
+void CreateFile(File& file, std::string_view name, Where where) {
+  vpc::CheckFault(FileOp::kCreate, where);
+  const std::size_t slot = vpc::FreeHandle();
+  if (slot == vpc::kHandles) RunError(vpc::kNoHandleLeft, where);
+  vpc::OpenFileEntry entry;
+  entry.target = vpc::ResolveLinks(std::string(name));
+  const std::string folder = vpc::DirectoryOf(entry.target);
+  struct stat info {};
+  if (stat(entry.target.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode) || vpc::IsWriteProtected(entry.target, info)) {
+      RunError(vpc::kAccessDenied, where);
+    }
+    entry.existed = true;
+    entry.mode = info.st_mode & 07777;
+    entry.owner = info.st_uid;
+    entry.group = info.st_gid;
+  } else if (errno != ENOENT) {
+    RunError(vpc::OpenErrorFor(errno, entry.target), where);
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    entry.mode = 0666 & ~mask;
+  }
+  struct stat folder_info {};
+  if (stat(folder.c_str(), &folder_info) != 0 || !S_ISDIR(folder_info.st_mode)) {
+    RunError(vpc::kPathNotFound, where);
+  }
+  if (vpc::IsWriteProtected(folder, folder_info)) RunError(vpc::kAccessDenied, where);
+  std::string temporary = folder + "/." + vpc::BaseOf(entry.target) + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) RunError(vpc::OpenErrorFor(errno, temporary), where);
+  entry.fd = fd;
+  entry.writing = true;
+  entry.temporary = temporary;
+  vpc::Handles[slot] = entry;
+  file.handle = static_cast<int>(slot);
+}
+
+void SeekFile(File& file, std::uint32_t position, Where where) {
+  vpc::CheckFault(FileOp::kSeek, where);
+  const vpc::OpenFileEntry& entry = vpc::EntryOf(file, where);
+  // Like DOS, a position past the end is allowed; the next read finds the end.
+  if (lseek(entry.fd, static_cast<off_t>(position), SEEK_SET) < 0) {
+    RunError(vpc::kDiskReadError, where);
+  }
+}
+
+void ReadFile(File& file, std::span<std::uint8_t> bytes, Where where) {
+  vpc::CheckFault(FileOp::kRead, where);
+  const vpc::OpenFileEntry& entry = vpc::EntryOf(file, where);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = read(entry.fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) RunError(vpc::kDiskReadError, where);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void WriteFile(File& file, std::span<const std::uint8_t> bytes, Where where) {
+  vpc::CheckFault(FileOp::kWrite, where);
+  const vpc::OpenFileEntry& entry = vpc::EntryOf(file, where);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(entry.fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) RunError(vpc::kDiskWriteError, where);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+bool AtEndOfFile(File& file, Where where) {
+  vpc::CheckFault(FileOp::kEof, where);
+  const vpc::OpenFileEntry& entry = vpc::EntryOf(file, where);
+  struct stat info {};
+  const off_t position = lseek(entry.fd, 0, SEEK_CUR);
+  if (position < 0 || fstat(entry.fd, &info) != 0) RunError(vpc::kDiskReadError, where);
+  return position >= info.st_size;
+}
+
+void CloseFile(File& file, Where where) {
+  vpc::CheckFault(FileOp::kClose, where);
+  vpc::OpenFileEntry& entry = vpc::EntryOf(file, where);
+  file.handle = -1;
+  if (entry.writing) {
+    if (const int error = vpc::Commit(entry); error != 0) {
+      vpc::Discard(entry);
+      RunError(error, where);
+    }
+  } else {
+    close(entry.fd);
+  }
+  entry = vpc::OpenFileEntry{};
+}
+
+}  // namespace pc

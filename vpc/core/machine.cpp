@@ -1,0 +1,427 @@
+// The machine core: video memory, the DAC, the retrace clock, the BIOS
+// keyboard, the speaker and the console, and the end of a program.
+#include "vpc/core/machine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vpc/core/character_font.h"
+#include "vpc/core/console.h"
+#include "vpc/core/default_palette.h"
+#include "vpc/core/terminate_hook.h"
+#include "vpc/pc.h"
+
+namespace vpc {
+
+namespace {
+
+constexpr std::uint8_t kBlankAttribute = 0x07;
+constexpr int kKeyRing = 16;  // one word always free: 15 keystrokes
+// A window host may wake a little after the retrace edge it slept for; a
+// read that late still sees the edge (a retrace lasts only 64 us).
+constexpr Dots kLateWake = 2 * kDotsPerMillisecond;
+
+struct KeyboardState {
+  std::array<Keystroke, kKeyRing> ring{};
+  int head = 0;
+  int tail = 0;
+  bool break_flag = false;
+  std::optional<std::uint8_t> pending_scan;
+  bool closed = false;
+  std::vector<Keystroke> script;
+  std::size_t script_next = 0;
+  std::uint64_t reads = 0;
+  std::string report_file;
+
+  bool Empty() const { return head == tail; }
+  bool Full() const { return (tail + 1) % kKeyRing == head; }
+  void Clear() { head = tail = 0; }
+  void Push(const Keystroke& key) {
+    ring[static_cast<std::size_t>(tail)] = key;
+    tail = (tail + 1) % kKeyRing;
+  }
+  Keystroke Pop() {
+    const Keystroke key = ring[static_cast<std::size_t>(head)];
+    head = (head + 1) % kKeyRing;
+    return key;
+  }
+};
+
+struct Machine {
+  MachineState state;
+  std::uint64_t version = 1;
+  Host* host = nullptr;
+  std::vector<Observer*> observers;
+  std::uint8_t dac_index = 0;
+  int dac_component = 0;
+  Dots now = 0;
+  std::uint64_t retraces = 0;
+  std::uint64_t space_at_retrace = 0;
+  bool have_status = false;
+  std::uint8_t last_status = 0;
+  KeyboardState keyboard;
+  int argc = 0;
+  char** argv = nullptr;
+  bool ending = false;
+};
+
+Machine& M() {
+  static Machine machine;
+  return machine;
+}
+
+void ClearTextScreen(MachineState& state) {
+  for (std::size_t i = 0; i < kTextBytes; i += 2) {
+    state.text[i] = ' ';
+    state.text[i + 1] = kBlankAttribute;
+  }
+  state.cursor_row = 0;
+  state.cursor_column = 0;
+}
+
+MachineState InitialState() {
+  MachineState state;
+  state.mode = pc::kTextMode;
+  ClearTextScreen(state);
+  state.dac = DefaultPalette();
+  return state;
+}
+
+void Log(const std::string& line) {
+  for (Observer* observer : M().observers) observer->OnEvent(line);
+}
+
+void Changed() {
+  ++M().version;
+}
+
+Host& TheHost() {
+  if (M().host == nullptr) {
+    std::fputs("virtual PC: no host installed\n", stderr);
+    std::abort();
+  }
+  return *M().host;
+}
+
+// Counts every retrace that has begun up to the machine's time: logs it,
+// types the runner's Space at its retrace, lets the recorders take their
+// snapshot, and presents the screen once (no burst after a stall).
+void ProcessRetraces() {
+  Machine& m = M();
+  bool any = false;
+  while (RetraceStart(m.retraces + 1) <= m.now) {
+    ++m.retraces;
+    any = true;
+    Log("retrace " + std::to_string(m.retraces));
+    if (m.retraces == m.space_at_retrace) PressKey(Keystroke{32, 57, false});
+    for (Observer* observer : m.observers) observer->OnRetrace(m.retraces, m.state);
+  }
+  if (any) TheHost().Present(m.state, m.version);
+}
+
+void AdvanceClock() {
+  Machine& m = M();
+  m.now = std::max(m.now, TheHost().Now());
+  ProcessRetraces();
+}
+
+void SleepTo(Dots target) {
+  Machine& m = M();
+  TheHost().SleepUntil(target);
+  const Dots woke = TheHost().Now();
+  m.now = std::max(m.now, woke < target + kLateWake ? target : woke);
+  ProcessRetraces();
+}
+
+std::uint8_t InputStatus() {
+  Machine& m = M();
+  AdvanceClock();
+  std::uint8_t status = InRetrace(m.now) ? pc::kRetraceBit : 0;
+  // Reading the value that the last read gave means the program is polling
+  // for a change: sleep until the bit changes instead of spinning.
+  if (m.have_status && status == m.last_status) {
+    SleepTo(NextRetraceEdge(m.now));
+    status = InRetrace(m.now) ? pc::kRetraceBit : 0;
+  }
+  m.have_status = true;
+  m.last_status = status;
+  return status;
+}
+
+void WriteKeyReport() {
+  KeyboardState& keyboard = M().keyboard;
+  if (keyboard.report_file.empty()) return;
+  std::ofstream out(keyboard.report_file, std::ios::trunc);
+  for (int i = keyboard.head; i != keyboard.tail; i = (i + 1) % kKeyRing) {
+    const Keystroke& key = keyboard.ring[static_cast<std::size_t>(i)];
+    out << static_cast<int>(key.character) << ' ' << static_cast<int>(key.scan) << '\n';
+  }
+}
+
+TerminateHandler TheTerminateHandler = nullptr;
+
+[[noreturn]] void EndProcess(int exit_code, const std::string& last_event) {
+  if (TheTerminateHandler != nullptr) TheTerminateHandler(exit_code);
+  Machine& m = M();
+  if (m.ending) std::_Exit(exit_code);
+  m.ending = true;
+  AbandonOpenFiles();
+  Log(last_event);
+  for (Observer* observer : m.observers) observer->OnFinal(m.state);
+  WriteKeyReport();
+  std::fflush(stdout);
+  if (m.host != nullptr) m.host->Shutdown();
+  std::exit(exit_code);
+}
+
+}  // namespace
+
+std::array<std::uint8_t, kSnapshotBytes> EncodeSnapshot(const MachineState& state) {
+  std::array<std::uint8_t, kSnapshotBytes> bytes{};
+  bytes[0] = state.mode;
+  std::copy(state.video.begin(), state.video.end(), bytes.begin() + 1);
+  std::copy(state.dac.begin(), state.dac.end(), bytes.begin() + 1 + kWindowBytes);
+  std::copy(state.text.begin(), state.text.end(), bytes.begin() + 1 + kWindowBytes + kDacBytes);
+  return bytes;
+}
+
+Dots NextRetraceEdge(Dots t) {
+  const Dots frame = t / kDotsPerFrame;
+  const Dots within = t % kDotsPerFrame;
+  const Dots start = kRetraceFirstLine * kDotsPerLine;
+  const Dots end = (kRetraceFirstLine + kRetraceLines) * kDotsPerLine;
+  if (within < start) return frame * kDotsPerFrame + start;
+  if (within < end) return frame * kDotsPerFrame + end;
+  return (frame + 1) * kDotsPerFrame + start;
+}
+
+void InstallHost(Host* host) {
+  M().state = InitialState();
+  M().host = host;
+}
+
+void AddObserver(Observer* observer) {
+  M().observers.push_back(observer);
+}
+
+void SetCommandLine(int argc, char** argv) {
+  M().argc = argc;
+  M().argv = argv;
+}
+
+void SetKeyScript(std::span<const Keystroke> keys) {
+  M().keyboard.script.assign(keys.begin(), keys.end());
+  M().keyboard.script_next = 0;
+}
+
+void SetSpaceAtRetrace(std::uint64_t frame) {
+  M().space_at_retrace = frame;
+}
+
+void SetKeyReportFile(std::string path) {
+  M().keyboard.report_file = std::move(path);
+}
+
+void PressKey(const Keystroke& key) {
+  KeyboardState& keyboard = M().keyboard;
+  if (key.is_break) {
+    keyboard.Clear();
+    keyboard.Push(Keystroke{0, 0, false});
+    keyboard.break_flag = true;
+    return;
+  }
+  if (!keyboard.Full()) keyboard.Push(key);
+}
+
+void RequestClose() {
+  M().keyboard.closed = true;
+}
+
+const MachineState& State() {
+  return M().state;
+}
+
+void SetTerminateHandler(TerminateHandler handler) {
+  TheTerminateHandler = handler;
+}
+
+void Terminate(int exit_code) {
+  EndProcess(exit_code, "exit " + std::to_string(exit_code));
+}
+
+void StopForLackOfKeys() {
+  EndProcess(124, "stop 124");
+}
+
+}  // namespace vpc
+
+// ---- The programs' side --------------------------------------------------------
+namespace pc {
+
+using vpc::M;
+
+void SetVideoMode(std::uint8_t mode) {
+  vpc::MachineState& state = M().state;
+  if (mode == kGraphicsMode) {
+    state.video.fill(0);
+  } else {
+    vpc::ClearTextScreen(state);
+  }
+  // A mode set also reloads the DAC with the default colours.
+  state.mode = mode == kGraphicsMode ? kGraphicsMode : kTextMode;
+  state.dac = vpc::DefaultPalette();
+  M().dac_index = 0;
+  M().dac_component = 0;
+  vpc::Changed();
+}
+
+std::span<const std::uint8_t, 4096> CharacterFont8x16() {
+  return vpc::kCharacterFont8x16;
+}
+
+void PokeVideo(std::uint16_t offset, std::uint8_t value) {
+  std::uint8_t& cell = M().state.video[offset];
+  if (cell != value) {
+    cell = value;
+    vpc::Changed();
+  }
+}
+
+void CopyToVideo(std::uint16_t offset, std::span<const std::uint8_t> bytes) {
+  auto& video = M().state.video;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const std::size_t at = (offset + done) % vpc::kWindowBytes;
+    const std::size_t run = std::min(bytes.size() - done, vpc::kWindowBytes - at);
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(done), run,
+                video.begin() + static_cast<std::ptrdiff_t>(at));
+    done += run;
+  }
+  vpc::Changed();
+}
+
+void OutPort(std::uint16_t port, std::uint8_t value) {
+  vpc::Machine& m = M();
+  if (port == kDacWriteIndex) {
+    m.dac_index = value;
+    m.dac_component = 0;
+  } else if (port == kDacData) {
+    m.state.dac[static_cast<std::size_t>(m.dac_index * 3 + m.dac_component)] = value & 63;
+    if (++m.dac_component == 3) {
+      m.dac_component = 0;
+      ++m.dac_index;
+    }
+    vpc::Changed();
+  }
+}
+
+std::uint8_t InPort(std::uint16_t port) {
+  if (port == kInputStatus) return vpc::InputStatus();
+  return 0xFF;
+}
+
+bool KeyPressed() {
+  vpc::TheHost().PumpEvents();
+  const vpc::KeyboardState& keyboard = M().keyboard;
+  return keyboard.closed || keyboard.pending_scan.has_value() || !keyboard.Empty();
+}
+
+std::uint8_t ReadKey() {
+  vpc::Machine& m = M();
+  vpc::KeyboardState& keyboard = m.keyboard;
+  ++keyboard.reads;
+  vpc::Log("read " + std::to_string(keyboard.reads));
+  for (vpc::Observer* observer : m.observers) observer->OnRead(keyboard.reads, m.state);
+  vpc::TheHost().Present(m.state, m.version);
+  if (keyboard.pending_scan) {
+    const std::uint8_t scan = *keyboard.pending_scan;
+    keyboard.pending_scan.reset();
+    return scan;
+  }
+  for (;;) {
+    vpc::TheHost().PumpEvents();
+    if (keyboard.closed) return 27;  // Escape
+    if (keyboard.break_flag) {
+      keyboard.Clear();
+      keyboard.break_flag = false;
+      Write("^C\n");
+      vpc::Terminate(255);
+    }
+    if (!keyboard.Empty()) {
+      const vpc::Keystroke key = keyboard.Pop();
+      if (key.character != 0) return key.character;
+      keyboard.pending_scan = key.scan;
+      return 0;
+    }
+    if (keyboard.script_next < keyboard.script.size()) {
+      vpc::PressKey(keyboard.script[keyboard.script_next++]);
+      continue;
+    }
+    if (vpc::TheHost().IsHeadless()) vpc::StopForLackOfKeys();
+    const bool space_due = m.space_at_retrace > m.retraces;
+    vpc::TheHost().WaitForInput(space_due ? vpc::RetraceStart(m.space_at_retrace) : vpc::kForever);
+    vpc::AdvanceClock();
+  }
+}
+
+void Sound(std::uint16_t hertz) {
+  vpc::Log("tone " + std::to_string(hertz));
+  vpc::TheHost().StartTone(hertz);
+}
+
+void Delay(std::uint16_t milliseconds) {
+  vpc::Log("delay " + std::to_string(milliseconds));
+  vpc::AdvanceClock();
+  vpc::SleepTo(M().now + milliseconds * vpc::kDotsPerMillisecond);
+}
+
+void NoSound() {
+  vpc::Log("nosound");
+  vpc::TheHost().StopTone();
+}
+
+void Write(std::string_view text) {
+  vpc::MachineState& state = M().state;
+  const bool on_screen = state.mode == kTextMode;
+  for (const char ch : text) {
+    const auto byte = static_cast<std::uint8_t>(ch);
+    vpc::WriteConsoleByte(byte);
+    if (on_screen) vpc::PutTextByte(state, byte);
+  }
+  if (on_screen) vpc::Changed();
+}
+
+void WriteLine(std::string_view text) {
+  Write(text);
+  Write("\n");
+}
+
+void ClearScreen() {
+  if (M().state.mode != kTextMode) return;
+  vpc::ClearTextScreen(M().state);
+  vpc::Changed();
+}
+
+int ParamCount() {
+  return std::max(0, M().argc - 1);
+}
+
+std::string_view ParamStr(int index) {
+  if (index < 0 || index >= M().argc) return {};
+  return M().argv[index];
+}
+
+void Halt(int exit_code) {
+  vpc::Terminate(exit_code);
+}
+
+void SetCaption(std::string_view caption) {
+  vpc::TheHost().SetCaption(caption);
+}
+
+}  // namespace pc

@@ -1,0 +1,42 @@
+// The inside of the virtual PC, shared by the machine core, its hosts and its
+// recorders. Programs never include this file: they see only pc.h.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "vpc/core/host.h"
+
+namespace vpc {
+
+// ---- What hosts and the boot code call on the machine ------------------------
+void InstallHost(Host* host);
+void AddObserver(Observer* observer);
+void SetCommandLine(int argc, char** argv);
+// Keys typed by the runner's --keys, taken by blocking reads on an empty buffer.
+void SetKeyScript(std::span<const Keystroke> keys);
+// A Space is put into the keyboard buffer at the start of retrace `frame`.
+void SetSpaceAtRetrace(std::uint64_t frame);
+// Keys still waiting in the buffer when the program ended are written here.
+void SetKeyReportFile(std::string path);
+
+// A key from the host's keyboard, with the BIOS buffer rules (15 at most).
+void PressKey(const Keystroke& key);
+// The window was closed: every later key test is true and every read
+// returns Escape, so each program ends the way it does on that key.
+void RequestClose();
+
+const MachineState& State();
+
+// Ends the process: logs "exit CODE", lets observers write their files,
+// shuts the host down and exits. Used by Halt, RunError and the runner's stop.
+[[noreturn]] void Terminate(int exit_code);
+// The headless runner's stop when a read finds no key: "stop 124", exit 124.
+[[noreturn]] void StopForLackOfKeys();
+
+// Files left open for writing are abandoned (their new content discarded)
+// when the program stops; the file layer registers how.
+void AbandonOpenFiles();
+
+}  // namespace vpc

@@ -1,0 +1,21 @@
+// The hosts a program can run on. Each one implements vpc::Host; which one
+// a run gets is the runner's choice at start-up.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "vpc/capture/screenshot.h"
+#include "vpc/core/host.h"
+
+namespace vpc {
+
+// The headless host: a virtual clock that moves only when the program waits.
+std::unique_ptr<Host> MakeHeadlessHost();
+
+// The SDL2 window host. The window opens only when the program first needs
+// the screen or the keyboard; its capture keys write through `captures`,
+// which must outlive the host.
+std::unique_ptr<Host> MakeWindowHost(std::string_view program_name, Captures& captures);
+
+}  // namespace vpc

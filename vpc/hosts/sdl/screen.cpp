@@ -1,0 +1,186 @@
+#include "vpc/hosts/sdl/screen.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace vpc::sdl {
+
+namespace {
+
+bool SoftwareRendererAsked() {
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  return driver != nullptr && SDL_strcasecmp(driver, "software") == 0;
+}
+
+// Surfaces whose pixels are 0x??RRGGBB words take the scaler's output as is.
+bool TakesScalerPixels(const SDL_Surface& surface) {
+  const SDL_PixelFormat& format = *surface.format;
+  return format.BytesPerPixel == 4 && format.Rmask == 0xFF0000u && format.Gmask == 0x00FF00u &&
+         format.Bmask == 0x0000FFu;
+}
+
+}  // namespace
+
+bool WindowScreen::Open(const std::string& title, int width, int height) {
+  window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                 width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (window_ == nullptr) return false;
+  if (!SoftwareRendererAsked()) {
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    SDL_RendererInfo info{};
+    if (renderer_ != nullptr && SDL_GetRendererInfo(renderer_.get(), &info) == 0) {
+      max_texture_w_ = info.max_texture_width;
+      max_texture_h_ = info.max_texture_height;
+    }
+  }
+  // Without a renderer the window's own surface is drawn into.
+  if (renderer_ == nullptr && SDL_GetWindowSurface(window_.get()) == nullptr) {
+    window_.reset();
+    return false;
+  }
+  Refresh();
+  return true;
+}
+
+void WindowScreen::Close() {
+  texture_.reset();
+  renderer_.reset();
+  window_.reset();
+  surface_ = nullptr;
+  has_drawing_ = false;
+}
+
+void WindowScreen::SetTitle(const std::string& title) {
+  if (window_ != nullptr) SDL_SetWindowTitle(window_.get(), title.c_str());
+}
+
+void WindowScreen::ToggleFullscreen() {
+  if (window_ == nullptr) return;
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+}
+
+void WindowScreen::Draw(std::span<const std::uint32_t> pixels, int width, int height,
+                        int first_changed, int last_changed) {
+  if (window_ == nullptr || width <= 0 || height <= 0) return;
+  if (pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
+  const Rows changed{std::max(first_changed, 0), std::min(last_changed, height - 1) + 1};
+  if (renderer_ != nullptr) {
+    DrawThroughTexture(pixels, width, height, changed);
+  } else {
+    DrawIntoSurface(pixels, width, height, changed);
+  }
+}
+
+WindowScreen::Rows WindowScreen::PrepareScaler(int width, int height, int output_w, int output_h,
+                                               Rows changed) {
+  if (!scaler_.IsConfiguredFor(width, height, output_w, output_h)) {
+    scaler_.Configure(width, height, output_w, output_h);
+    has_drawing_ = false;
+  }
+  if (!has_drawing_) return {0, output_h};
+  if (changed.first >= changed.end) return {};
+  const auto [first, end] = scaler_.OutputRowsOf(changed.first, changed.end - 1);
+  return {first, end};
+}
+
+void WindowScreen::DrawIntoSurface(std::span<const std::uint32_t> pixels, int width, int height,
+                                   Rows changed) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (surface == nullptr) return;
+  const Rect dest = FitFourThree(surface->w, surface->h);
+  // A new surface (the window changed size) starts with black bars; the
+  // picture never draws over them, so they stay black.
+  if (surface != surface_ || dest != dest_) {
+    SDL_FillRect(surface, nullptr, 0);
+    has_drawing_ = false;
+  }
+  surface_ = surface;
+  dest_ = dest;
+  const Rows rows = PrepareScaler(width, height, dest.w, dest.h, changed);
+  if (rows.first >= rows.end) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  const auto pitch = static_cast<std::size_t>(surface->pitch);
+  auto* corner = static_cast<std::uint8_t*>(surface->pixels) +
+                 static_cast<std::size_t>(dest.y + rows.first) * pitch +
+                 static_cast<std::size_t>(dest.x) * surface->format->BytesPerPixel;
+  if (TakesScalerPixels(*surface)) {
+    scaler_.Scale(pixels, rows.first, rows.end, corner, pitch);
+  } else {
+    // Any other pixel format: scale aside, then convert.
+    const int count = rows.end - rows.first;
+    const auto staging_pitch = static_cast<std::size_t>(dest.w) * 4;
+    std::vector<std::uint8_t> staging(staging_pitch * static_cast<std::size_t>(count));
+    scaler_.Scale(pixels, rows.first, rows.end, staging.data(), staging_pitch);
+    SDL_ConvertPixels(dest.w, count, SDL_PIXELFORMAT_RGB888, staging.data(),
+                      static_cast<int>(staging_pitch), surface->format->format, corner,
+                      surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (!has_drawing_) {
+    has_drawing_ = true;
+    SDL_UpdateWindowSurface(window_.get());
+    return;
+  }
+  // Only the band that changed goes to the display.
+  const SDL_Rect band{dest.x, dest.y + rows.first, dest.w, rows.end - rows.first};
+  SDL_UpdateWindowSurfaceRects(window_.get(), &band, 1);
+}
+
+void WindowScreen::DrawThroughTexture(std::span<const std::uint32_t> pixels, int width, int height,
+                                      Rows changed) {
+  int output_w = 0;
+  int output_h = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &output_w, &output_h);
+  dest_ = FitFourThree(output_w, output_h);
+  // A texture larger than the renderer allows is drawn smaller and stretched.
+  const int texture_w = max_texture_w_ > 0 ? std::min(dest_.w, max_texture_w_) : dest_.w;
+  const int texture_h = max_texture_h_ > 0 ? std::min(dest_.h, max_texture_h_) : dest_.h;
+  if (texture_ == nullptr || texture_w != texture_w_ || texture_h != texture_h_) {
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
+                                     SDL_TEXTUREACCESS_STREAMING, texture_w, texture_h));
+    texture_w_ = texture_w;
+    texture_h_ = texture_h;
+    has_drawing_ = false;
+    if (texture_ == nullptr) return;
+    SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+  }
+  const Rows rows = PrepareScaler(width, height, texture_w_, texture_h_, changed);
+  if (rows.first < rows.end) {
+    const SDL_Rect band{0, rows.first, texture_w_, rows.end - rows.first};
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_.get(), &band, &texels, &pitch) != 0) return;
+    scaler_.Scale(pixels, rows.first, rows.end, static_cast<std::uint8_t*>(texels),
+                  static_cast<std::size_t>(pitch));
+    SDL_UnlockTexture(texture_.get());
+    has_drawing_ = true;
+  }
+  Refresh();
+}
+
+void WindowScreen::Refresh() {
+  if (window_ == nullptr) return;
+  if (renderer_ == nullptr) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr) return;
+    if (surface != surface_) {
+      SDL_FillRect(surface, nullptr, 0);
+      surface_ = surface;
+      dest_ = {};
+    }
+    SDL_UpdateWindowSurface(window_.get());
+    return;
+  }
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+  SDL_RenderClear(renderer_.get());
+  if (texture_ != nullptr && has_drawing_) {
+    const SDL_Rect dest{dest_.x, dest_.y, dest_.w, dest_.h};
+    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &dest);
+  }
+  SDL_RenderPresent(renderer_.get());
+}
+
+}  // namespace vpc::sdl

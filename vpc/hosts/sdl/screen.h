@@ -1,0 +1,74 @@
+// The window that shows the PC's screen: a 4:3 picture with black bars,
+// sharply scaled (sdl_scale.h) to whatever size the window has.
+//
+// With the software renderer asked for (SDL_RENDER_DRIVER=software) the
+// picture is scaled straight into the window's own surface, which saves two
+// full-window copies per frame; otherwise it goes through a streaming
+// texture of the renderer, the cheap way on a desktop with a GPU.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "vpc/hosts/sdl/scale.h"
+
+namespace vpc::sdl {
+
+class WindowScreen {
+ public:
+  // Opens the window (SDL's video must be started); false when it cannot,
+  // with the reason in SDL_GetError().
+  bool Open(const std::string& title, int width, int height);
+  bool IsOpen() const { return window_ != nullptr; }
+  void Close();
+  void SetTitle(const std::string& title);
+  void ToggleFullscreen();
+  // Scales a width x height picture of 0x00RRGGBB pixels into the window
+  // and shows it. Only rows first_changed .. last_changed differ from the
+  // last drawing; the whole picture is drawn anew when the window changed.
+  void Draw(std::span<const std::uint32_t> pixels, int width, int height, int first_changed,
+            int last_changed);
+  // Shows the last drawing again (the window was uncovered).
+  void Refresh();
+
+ private:
+  struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+  };
+  struct RendererDeleter {
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+  };
+  struct TextureDeleter {
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+  };
+
+  struct Rows {
+    int first = 0;
+    int end = 0;
+  };
+  void DrawIntoSurface(std::span<const std::uint32_t> pixels, int width, int height, Rows changed);
+  void DrawThroughTexture(std::span<const std::uint32_t> pixels, int width, int height,
+                          Rows changed);
+  // Prepares the scaler; returns the output rows to draw (all of them when
+  // the scaler was set up anew).
+  Rows PrepareScaler(int width, int height, int output_w, int output_h, Rows changed);
+
+  std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;  // null: surface drawing
+  std::unique_ptr<SDL_Texture, TextureDeleter> texture_;
+  int max_texture_w_ = 0;
+  int max_texture_h_ = 0;
+  int texture_w_ = 0;
+  int texture_h_ = 0;
+  SDL_Surface* surface_ = nullptr;  // the window surface last drawn into
+  Rect dest_;
+  bool has_drawing_ = false;
+  bool fullscreen_ = false;
+  SharpScaler scaler_;
+};
+
+}  // namespace vpc::sdl

@@ -1,0 +1,74 @@
+#include "vpc/runner/boot.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vpc/capture/recorders.h"
+#include "vpc/capture/screenshot.h"
+#include "vpc/core/file_fault.h"
+#include "vpc/core/machine.h"
+#include "vpc/hosts/host_factories.h"
+#include "vpc/runner/runner_config.h"
+
+namespace vpc {
+
+namespace {
+
+// What the machine is given at start-up. It lives for the whole process:
+// the machine holds plain pointers into it.
+struct BootedParts {
+  std::unique_ptr<Captures> captures;
+  std::unique_ptr<Host> host;
+  std::vector<std::unique_ptr<Observer>> recorders;
+};
+
+BootedParts& Parts() {
+  static BootedParts parts;
+  return parts;
+}
+
+[[noreturn]] void BadRequest(const std::string& why) {
+  std::fprintf(stderr, "scrollkit: bad runner request: %s\n", why.c_str());
+  std::exit(64);
+}
+
+std::string ProgramName(const char* path) {
+  std::string name = path != nullptr ? path : "scrollkit";
+  if (const auto slash = name.find_last_of('/'); slash != std::string::npos)
+    name.erase(0, slash + 1);
+  return name;
+}
+
+}  // namespace
+
+void Boot(int argc, char** argv) {
+  SetCommandLine(argc, argv);
+  RunnerConfig config;
+  if (const char* request = std::getenv(kRunnerVariable); request != nullptr) {
+    std::string error;
+    std::optional<RunnerConfig> decoded = DecodeRunnerConfig(request, error);
+    if (!decoded) BadRequest(error);
+    config = std::move(*decoded);
+    unsetenv(kRunnerVariable);
+  }
+  if (!config.file_fault.empty()) {
+    const std::optional<FileFault> fault = ParseFileFault(config.file_fault);
+    if (!fault) BadRequest("bad file fault " + config.file_fault);
+    SetFileFault(*fault);
+  }
+  BootedParts& parts = Parts();
+  const std::string program = ProgramName(argv[0]);
+  parts.captures = std::make_unique<Captures>(program, config.capture_dir);
+  parts.host = config.headless ? MakeHeadlessHost() : MakeWindowHost(program, *parts.captures);
+  InstallHost(parts.host.get());
+  parts.recorders = MakeRecorders(config.recording);
+  for (const auto& recorder : parts.recorders) AddObserver(recorder.get());
+  SetKeyScript(config.keys);
+  SetSpaceAtRetrace(config.frames);
+  SetKeyReportFile(config.key_report);
+}
+
+}  // namespace vpc

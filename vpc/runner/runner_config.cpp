@@ -1,0 +1,124 @@
+#include "vpc/runner/runner_config.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace vpc {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+std::string Hex(std::string_view text) {
+  std::string out;
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    out.push_back(kHex[byte >> 4]);
+    out.push_back(kHex[byte & 15]);
+  }
+  return out;
+}
+
+std::optional<std::string> Unhex(std::string_view text) {
+  if (text.size() % 2 != 0) return std::nullopt;
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    unsigned value = 0;
+    const auto result = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
+    if (result.ec != std::errc{} || result.ptr != text.data() + i + 2) return std::nullopt;
+    out.push_back(static_cast<char>(value));
+  }
+  return out;
+}
+
+template <typename Number>
+bool ParseNumber(std::string_view text, Number& value) {
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc{} && result.ptr == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string EncodeRunnerConfig(const RunnerConfig& config) {
+  std::ostringstream out;
+  out << "headless=" << (config.headless ? 1 : 0) << ';';
+  out << "frames=" << config.frames << ';';
+  out << "scale=" << config.recording.scale << ';';
+  out << "keys=";
+  for (const Keystroke& key : config.keys) {
+    out << static_cast<int>(key.character) << '.' << static_cast<int>(key.scan) << '.'
+        << (key.is_break ? 1 : 0) << ',';
+  }
+  out << ';';
+  out << "dump=" << Hex(config.recording.dump_dir) << ';';
+  out << "png=" << Hex(config.recording.png_file) << ';';
+  out << "gif=" << Hex(config.recording.gif_file) << ';';
+  out << "report=" << Hex(config.key_report) << ';';
+  out << "fault=" << Hex(config.file_fault) << ';';
+  out << "capture=" << Hex(config.capture_dir) << ';';
+  return out.str();
+}
+
+std::optional<RunnerConfig> DecodeRunnerConfig(std::string_view text, std::string& error) {
+  RunnerConfig config;
+  while (!text.empty()) {
+    const auto end = text.find(';');
+    if (end == std::string_view::npos) {
+      error = "unterminated field";
+      return std::nullopt;
+    }
+    const std::string_view field = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    const auto equals = field.find('=');
+    if (equals == std::string_view::npos) {
+      error = "field without a value";
+      return std::nullopt;
+    }
+    const std::string_view name = field.substr(0, equals);
+    const std::string_view value = field.substr(equals + 1);
+    bool ok = true;
+    if (name == "headless") {
+      config.headless = value == "1";
+    } else if (name == "frames") {
+      ok = ParseNumber(value, config.frames);
+    } else if (name == "scale") {
+      ok = ParseNumber(value, config.recording.scale) && config.recording.scale >= 1;
+    } else if (name == "keys") {
+      std::string_view rest = value;
+      while (ok && !rest.empty()) {
+        const auto comma = rest.find(',');
+        const std::string_view item = rest.substr(0, comma);
+        rest.remove_prefix(comma == std::string_view::npos ? rest.size() : comma + 1);
+        const auto dot1 = item.find('.');
+        const auto dot2 = item.find('.', dot1 == std::string_view::npos ? dot1 : dot1 + 1);
+        unsigned character = 0;
+        unsigned scan = 0;
+        ok = dot1 != std::string_view::npos && dot2 != std::string_view::npos &&
+             ParseNumber(item.substr(0, dot1), character) &&
+             ParseNumber(item.substr(dot1 + 1, dot2 - dot1 - 1), scan) && character < 256 &&
+             scan < 256;
+        if (ok) {
+          config.keys.push_back(Keystroke{static_cast<std::uint8_t>(character),
+                                          static_cast<std::uint8_t>(scan),
+                                          item.substr(dot2 + 1) == "1"});
+        }
+      }
+    } else {
+      const std::optional<std::string> decoded = Unhex(value);
+      ok = decoded.has_value();
+      if (ok && name == "dump") config.recording.dump_dir = *decoded;
+      if (ok && name == "png") config.recording.png_file = *decoded;
+      if (ok && name == "gif") config.recording.gif_file = *decoded;
+      if (ok && name == "report") config.key_report = *decoded;
+      if (ok && name == "fault") config.file_fault = *decoded;
+      if (ok && name == "capture") config.capture_dir = *decoded;
+    }
+    if (!ok) {
+      error = "bad value for " + std::string(name);
+      return std::nullopt;
+    }
+  }
+  return config;
+}
+
+}  // namespace vpc

@@ -1,0 +1,37 @@
+// What `scrollkit run` asks of a program process: the host to use and the
+// recordings to make. The runner passes it through one environment variable
+// that the program removes at start-up, so it never reaches a child process.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vpc/capture/recorders.h"
+#include "vpc/core/state.h"
+
+namespace vpc {
+
+inline constexpr const char* kRunnerVariable = "SCROLLKIT_RUNNER";
+
+struct RunnerConfig {
+  bool headless = false;
+  std::uint64_t frames = 0;  // 0: no Space is typed
+  std::vector<Keystroke> keys;
+  RecordingRequest recording;
+  std::string key_report;  // where the keys left unread at exit are written
+  // Test hook: "OP:N:CODE" makes the Nth call of file operation OP (open,
+  // create, seek, read, write, eof, close) fail with DOS error CODE.
+  std::string file_fault;
+  // Where the window's capture keys put their files; empty: the current
+  // folder. The tour runs demos in the data folder but captures where the
+  // user started it.
+  std::string capture_dir;
+};
+
+std::string EncodeRunnerConfig(const RunnerConfig& config);
+// Returns nullopt (and a reason) for text that EncodeRunnerConfig did not make.
+std::optional<RunnerConfig> DecodeRunnerConfig(std::string_view text, std::string& error);
+
+}  // namespace vpc
