@@ -5,6 +5,7 @@
 #include <map>
 
 #include "tests/demos_effects/effects_support.h"
+#include "vpc/core/exit_status.h"
 
 namespace sktest {
 namespace {
@@ -161,7 +162,7 @@ TEST(Showtext, WithoutAKeyTheHeadlessRunStopsAtTheRead) {
   TempDir dir;
   WriteFontFiles(dir.path(), "FONT018", LineFont(""));
   const RunResult run = RunHeadless(dir.path(), "showtext", 0);
-  EXPECT_EQ(run.exit_code, 124);
+  EXPECT_EQ(run.exit_code, vpc::exit_status::kKeysRanOut);
   EXPECT_EQ(Final(dir.path()).mode, 0x13);
 }
 
@@ -169,7 +170,7 @@ TEST(Showtext, MissingFontStopsWithRuntimeError2) {
   TempDir dir;
   WriteBytes(dir / "FONT018.PAL", TestPalette());
   const RunResult run = RunHeadless(dir.path(), "showtext", 0, "a");
-  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.exit_code, vpc::exit_status::kFileNotFound);
   EXPECT_NE(run.out.find("Runtime error 002 at "), std::string::npos) << run.out;
   EXPECT_EQ(Final(dir.path()).mode, 0x13);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/editor/editor_run.h"
+#include "vpc/core/exit_status.h"
 
 namespace edtest {
 namespace {
@@ -237,7 +238,7 @@ TEST(EditorEnd, EscapeDiscardsChangesSinceTheLastSave) {
 TEST(EditorEnd, CtrlBreakExits255WithNothingSavedInGraphicsMode) {
   const Workspace space(BaseFont());
   const EditorRun run = space.Run("Space F3 Ins Ctrl+Break");
-  EXPECT_EQ(run.result.exit_code, 255);
+  EXPECT_EQ(run.result.exit_code, vpc::exit_status::kBreak);
   EXPECT_TRUE(run.result.out.ends_with("^C\n")) << run.result.out;
   EXPECT_EQ(space.FontBytes(), sktest::FontFileBytes(BaseFont()));
   EXPECT_EQ(space.Listing(), (std::vector<std::string>{"MyFont.GLY", "MyFont.PAL"}));

@@ -8,6 +8,7 @@
 
 #include "kit/font.h"
 #include "tests/editor/editor_run.h"
+#include "vpc/core/exit_status.h"
 
 namespace edtest {
 namespace {
@@ -184,15 +185,20 @@ TEST_P(EditorSaveFailure, StopsWithTheErrorAndLeavesTheOldFileAlone) {
 // save's writes are the signature (1) and then four per record.
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditorSaveFailure,
-    ::testing::Values(FailureCase{"ReadOnlyFile", Obstacle::kReadOnlyFile, "", 5},
-                      FailureCase{"ImmutableFile", Obstacle::kImmutableFile, "", 5},
-                      FailureCase{"ReadOnlyFolder", Obstacle::kReadOnlyFolder, "", 5},
-                      FailureCase{"CreateDenied", Obstacle::kNone, "create:1:5", 5},
-                      FailureCase{"DiskFullAtTheSignature", Obstacle::kNone, "write:1:101", 101},
-                      FailureCase{"DiskFullInFirstRecordPixels", Obstacle::kNone, "write:5:101",
-                                  101},
-                      FailureCase{"DiskFullInLastRecord", Obstacle::kNone, "write:29:101", 101},
-                      FailureCase{"DiskFullAtClose", Obstacle::kNone, "close:3:101", 101}),
+    ::testing::Values(
+        FailureCase{"ReadOnlyFile", Obstacle::kReadOnlyFile, "", vpc::exit_status::kAccessDenied},
+        FailureCase{"ImmutableFile", Obstacle::kImmutableFile, "", vpc::exit_status::kAccessDenied},
+        FailureCase{"ReadOnlyFolder", Obstacle::kReadOnlyFolder, "",
+                    vpc::exit_status::kAccessDenied},
+        FailureCase{"CreateDenied", Obstacle::kNone, "create:1:5", vpc::exit_status::kAccessDenied},
+        FailureCase{"DiskFullAtTheSignature", Obstacle::kNone, "write:1:101",
+                    vpc::exit_status::kDiskWriteError},
+        FailureCase{"DiskFullInFirstRecordPixels", Obstacle::kNone, "write:5:101",
+                    vpc::exit_status::kDiskWriteError},
+        FailureCase{"DiskFullInLastRecord", Obstacle::kNone, "write:29:101",
+                    vpc::exit_status::kDiskWriteError},
+        FailureCase{"DiskFullAtClose", Obstacle::kNone, "close:3:101",
+                    vpc::exit_status::kDiskWriteError}),
     CaseName());
 
 // ---- A saved font plays in the demos ---------------------------------------

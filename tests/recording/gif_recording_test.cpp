@@ -11,6 +11,7 @@
 #include "tests/support/run.h"
 #include "vpc/capture/gif_recorder.h"
 #include "vpc/capture/picture.h"
+#include "vpc/core/exit_status.h"
 #include "vpc/core/machine.h"
 
 namespace sktest {
@@ -117,7 +118,7 @@ TEST_P(GifRecording, PlaysTheSnapshotsOfTheSameRun) {
   // The editor works on a copy of a font; the demos find theirs in the build.
   const fs::path cwd = std::string(c.program) == "glyedit" ? dir.path() : BuildDir();
   const RunResult run = RunScrollkit(args, cwd);
-  ASSERT_TRUE(run.exit_code == 0 || run.exit_code == 124) << run.err;
+  ASSERT_TRUE(run.exit_code == 0 || run.exit_code == vpc::exit_status::kKeysRanOut) << run.err;
 
   const Gif gif = DecodeGif(gif_file);
   EXPECT_TRUE(gif.loops);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/runner/support.h"
+#include "vpc/core/exit_status.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class UsageErrorTest : public testing::TestWithParam<UsageCase> {};
 TEST_P(UsageErrorTest, EndsWithStatus64AndSaysWhy) {
   const sktest::TempDir dir;
   const sktest::RunResult result = RunScrollkit(GetParam().args, dir.path());
-  EXPECT_EQ(result.exit_code, 64) << result.err;
+  EXPECT_EQ(result.exit_code, vpc::exit_status::kUsage) << result.err;
   for (const std::string& words : GetParam().said) {
     EXPECT_NE(result.err.find(words), std::string::npos) << "missing: " << words << "\n"
                                                          << result.err;
@@ -57,7 +58,7 @@ class HeadlessDemoTest : public testing::TestWithParam<const char*> {};
 TEST_P(HeadlessDemoTest, NeedsFrames) {
   const sktest::TempDir dir;
   const sktest::RunResult result = RunScrollkit({"run", "--headless", GetParam()}, dir.path());
-  EXPECT_EQ(result.exit_code, 64);
+  EXPECT_EQ(result.exit_code, vpc::exit_status::kUsage);
   EXPECT_NE(result.err.find("needs --frames"), std::string::npos) << result.err;
 }
 
@@ -67,7 +68,7 @@ TEST(HeadlessTest, ProgramsThatReadKeysNeedNoFrames) {
   const sktest::TempDir dir;
   for (const char* program : {"showtext", "glyedit"}) {
     const sktest::RunResult result = RunScrollkit({"run", "--headless", program}, dir.path());
-    EXPECT_NE(result.exit_code, 64) << program << ": " << result.err;
+    EXPECT_NE(result.exit_code, vpc::exit_status::kUsage) << program << ": " << result.err;
     EXPECT_EQ(result.err.find("--frames"), std::string::npos) << program << ": " << result.err;
   }
 }

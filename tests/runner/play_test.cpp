@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "tests/runner/support.h"
+#include "vpc/core/exit_status.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST_F(TourTest, AFailingDemoStopsTheTourWithItsStatus) {
   LeaveKeys("simple", "32 57\n");
   std::ofstream(pack_ / "STATUS-sinestrip") << 2;
   const sktest::RunResult result = Play();
-  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(result.exit_code, vpc::exit_status::kFileNotFound);
   EXPECT_NE(result.err.find("sinestrip"), std::string::npos) << result.err;
   EXPECT_EQ(Played(), (std::vector<std::string>{"simple", "sinestrip"}));
 }

@@ -6,6 +6,7 @@
 #include "tests/runner/support.h"
 #include "vpc/core/character_font.h"
 #include "vpc/core/default_palette.h"
+#include "vpc/core/exit_status.h"
 #include "vpc/runner/keynames.h"
 
 namespace {
@@ -185,7 +186,7 @@ TEST_F(ProbeTest, ScriptedKeysFeedBlockingReadsThenTheRunStopsWith124) {
   vpc::RunnerConfig config;
   config.keys = vpc::ParseKeyList("a F1 Esc").keys;
   const sktest::RunResult result = Probe({"keys"}, config);
-  EXPECT_EQ(result.exit_code, 124);
+  EXPECT_EQ(result.exit_code, vpc::exit_status::kKeysRanOut);
   // F1 is two reads: 0, then its scan code at once.
   EXPECT_EQ(result.out, "97\n0\n59\n27\n");
   EXPECT_EQ(Events(), Lines({"read 1", "read 2", "read 3", "read 4", "read 5", "stop 124"}));
@@ -196,7 +197,7 @@ TEST_F(ProbeTest, ScriptedKeysFeedBlockingReadsThenTheRunStopsWith124) {
 
 TEST_F(ProbeTest, AReadWithNoKeyAtAllStops) {
   const sktest::RunResult result = Probe({"keys"});
-  EXPECT_EQ(result.exit_code, 124);
+  EXPECT_EQ(result.exit_code, vpc::exit_status::kKeysRanOut);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(Events(), Lines({"read 1", "stop 124"}));
 }
@@ -205,7 +206,7 @@ TEST_F(ProbeTest, CtrlBreakAtAReadEndsWith255) {
   vpc::RunnerConfig config;
   config.keys = vpc::ParseKeyList("a Ctrl+Break b").keys;
   const sktest::RunResult result = Probe({"keys"}, config);
-  EXPECT_EQ(result.exit_code, 255);
+  EXPECT_EQ(result.exit_code, vpc::exit_status::kBreak);
   EXPECT_EQ(result.out, "97\n^C\n");
   EXPECT_EQ(Events().back(), "exit 255");
 }

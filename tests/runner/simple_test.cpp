@@ -6,6 +6,7 @@
 
 #include "tests/runner/simple_model.h"
 #include "tests/runner/support.h"
+#include "vpc/core/exit_status.h"
 
 namespace {
 
@@ -248,14 +249,18 @@ std::vector<LoadCase> LoadCases() {
       {"EmptyFontFile", palette, empty_file(0), none},
       {"NineteenByteFontFile", palette, empty_file(19), none},
       {"TwentyByteFontFile", palette, empty_file(20), none},
-      {"Palette767", sktest::TestPalette(767), Font(VariedFont()), none, 100},
-      {"EmptyPalette", std::vector<std::uint8_t>{}, Font(VariedFont()), none, 100},
-      {"NoPaletteFile", std::nullopt, Font(VariedFont()), none, 2},
-      {"NoFontFile", palette, std::nullopt, none, 2},
-      {"RecordCutAfterItsCode", palette, Cut(small, 2 + 10), none, 100},
-      {"RecordCutAfterItsWidth", palette, Cut(small, 1 + 10), none, 100},
-      {"RecordCutAfterItsHeight", palette, Cut(small, 10), none, 100},
-      {"RecordCutInsideItsPixels", palette, Cut(small, 3), none, 100},
+      {"Palette767", sktest::TestPalette(767), Font(VariedFont()), none,
+       vpc::exit_status::kDiskReadError},
+      {"EmptyPalette", std::vector<std::uint8_t>{}, Font(VariedFont()), none,
+       vpc::exit_status::kDiskReadError},
+      {"NoPaletteFile", std::nullopt, Font(VariedFont()), none, vpc::exit_status::kFileNotFound},
+      {"NoFontFile", palette, std::nullopt, none, vpc::exit_status::kFileNotFound},
+      {"RecordCutAfterItsCode", palette, Cut(small, 2 + 10), none,
+       vpc::exit_status::kDiskReadError},
+      {"RecordCutAfterItsWidth", palette, Cut(small, 1 + 10), none,
+       vpc::exit_status::kDiskReadError},
+      {"RecordCutAfterItsHeight", palette, Cut(small, 10), none, vpc::exit_status::kDiskReadError},
+      {"RecordCutInsideItsPixels", palette, Cut(small, 3), none, vpc::exit_status::kDiskReadError},
   };
 }
 
@@ -340,7 +345,8 @@ TEST_P(InjectedFaultTest, StopsWithTheDosError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, InjectedFaultTest,
-                         testing::Values(FaultCase{"open:1:3", 3}, FaultCase{"open:2:5", 5},
-                                         FaultCase{"open:2:4", 4}));
+                         testing::Values(FaultCase{"open:1:3", vpc::exit_status::kPathNotFound},
+                                         FaultCase{"open:2:5", vpc::exit_status::kAccessDenied},
+                                         FaultCase{"open:2:4", vpc::exit_status::kNoHandleLeft}));
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/support/run.h"
 #include "tests/window/x_session.h"
 #include "vpc/capture/picture.h"
+#include "vpc/core/exit_status.h"
 #include "vpc/hosts/sdl/scale.h"
 #include "vpc/runner/runner_config.h"
 
@@ -173,7 +174,7 @@ TEST_F(WindowTest, TextScreenShowsTheHeadlessPictureAndABlinkingCursor) {
   const auto dump = folder_ / "dump";
   const sktest::RunResult headless = sktest::RunScrollkit(
       {"run", "--headless", "--dump", dump.string(), "glyedit", "FONT000"}, folder_.path());
-  ASSERT_EQ(headless.exit_code, 124) << headless.err;
+  ASSERT_EQ(headless.exit_code, vpc::exit_status::kKeysRanOut) << headless.err;
   const vpc::Picture picture = PictureOf(sktest::ReadSnapshot(sktest::ReadFile(dump, 1)));
   ASSERT_EQ(picture.width, 640);
   std::vector<std::uint32_t> packed(640 * 400);

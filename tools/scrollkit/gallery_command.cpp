@@ -18,6 +18,7 @@
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/usage.h"
 #include "vpc/capture/picture.h"
+#include "vpc/core/exit_status.h"
 #include "vpc/runner/keynames.h"
 
 namespace scrollkit {
@@ -153,7 +154,7 @@ void Gallery(const std::string& dir) {
   fs::create_directories(dir, error);
   if (error) {
     std::cerr << "scrollkit: cannot create " << dir << ": " << error.message() << "\n";
-    ExitWith(70);
+    ExitWith(vpc::exit_status::kSoftware);
   }
   const fs::path out = fs::absolute(dir).lexically_normal();
   const PackLayout layout = FindPackLayout();

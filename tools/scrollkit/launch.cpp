@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "vpc/core/exit_status.h"
+
 namespace scrollkit {
 
 namespace {
@@ -43,13 +45,13 @@ class IgnoreTerminalSignals {
   if (!launch.folder.empty() && chdir(launch.folder.c_str()) != 0) {
     std::fprintf(stderr, "scrollkit: cannot enter %s: %s\n", launch.folder.c_str(),
                  std::strerror(errno));
-    _exit(126);
+    _exit(vpc::exit_status::kCannotExecute);
   }
   setenv(vpc::kRunnerVariable, request.c_str(), 1);
   execv(launch.executable.c_str(), argv.data());
   std::fprintf(stderr, "scrollkit: cannot start %s: %s\n", launch.executable.c_str(),
                std::strerror(errno));
-  _exit(126);
+  _exit(vpc::exit_status::kCannotExecute);
 }
 
 }  // namespace
@@ -68,13 +70,13 @@ int RunToEnd(const Launch& launch) {
   const pid_t child = fork();
   if (child < 0) {
     std::fprintf(stderr, "scrollkit: cannot start %s: %s\n", name.c_str(), std::strerror(errno));
-    return 126;
+    return vpc::exit_status::kCannotExecute;
   }
   if (child == 0) StartChild(launch, request, argv);
 
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return 126;
+    if (errno != EINTR) return vpc::exit_status::kCannotExecute;
   }
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return WEXITSTATUS(status);

@@ -13,6 +13,7 @@
 #include "tools/scrollkit/launch.h"
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/usage.h"
+#include "vpc/core/exit_status.h"
 
 namespace scrollkit {
 
@@ -75,7 +76,7 @@ void Play(const PlayOptions& options) {
   KeyReportFile report;
   if (report.path().empty()) {
     std::cerr << "scrollkit: cannot make a temporary file for the tour\n";
-    ExitWith(70);
+    ExitWith(vpc::exit_status::kSoftware);
   }
   int played = 0;
   for (std::string_view name : TourNames()) {
@@ -106,7 +107,7 @@ void Play(const PlayOptions& options) {
   }
   if (played == 0) {
     std::cerr << "scrollkit: no demo found in " << layout.programs.string() << "\n";
-    ExitWith(127);
+    ExitWith(vpc::exit_status::kNotFound);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "tools/scrollkit/launch.h"
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/usage.h"
+#include "vpc/core/exit_status.h"
 #include "vpc/runner/keynames.h"
 
 namespace scrollkit {
@@ -119,7 +120,7 @@ void Run(const RunOptions& options) {
   if (!executable) {
     std::cerr << "scrollkit: " << options.program << " is not built or installed (looked in "
               << layout.programs.string() << ")\n";
-    ExitWith(127);
+    ExitWith(vpc::exit_status::kNotFound);
   }
   launch.executable = *executable;
   launch.args = options.args;

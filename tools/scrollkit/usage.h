@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "vpc/core/exit_status.h"
+
 namespace scrollkit {
 
-inline constexpr int kUsageStatus = 64;
+inline constexpr int kUsageStatus = vpc::exit_status::kUsage;
 
 // Writes "scrollkit: MESSAGE" and a pointer to the help of `command`, then
 // ends scrollkit with status 64.

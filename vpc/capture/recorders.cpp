@@ -8,6 +8,7 @@
 
 #include "vpc/capture/gif_recorder.h"
 #include "vpc/capture/picture.h"
+#include "vpc/core/exit_status.h"
 
 namespace vpc {
 
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "scrollkit: %s\n", what.c_str());
   std::fflush(stdout);
-  std::_Exit(70);
+  std::_Exit(exit_status::kSoftware);
 }
 
 void WriteSnapshot(const fs::path& file, const MachineState& state) {

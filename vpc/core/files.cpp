@@ -13,6 +13,7 @@
 #include <charconv>
 #include <string>
 
+#include "vpc/core/exit_status.h"
 #include "vpc/core/file_fault.h"
 #include "vpc/core/machine.h"
 #include "vpc/pc.h"
@@ -21,13 +22,13 @@ namespace vpc {
 
 namespace {
 
-constexpr int kFileNotFound = 2;
-constexpr int kPathNotFound = 3;
-constexpr int kNoHandleLeft = 4;
-constexpr int kAccessDenied = 5;
-constexpr int kDiskReadError = 100;
-constexpr int kDiskWriteError = 101;
-constexpr int kFileNotOpen = 103;
+using exit_status::kAccessDenied;
+using exit_status::kDiskReadError;
+using exit_status::kDiskWriteError;
+using exit_status::kFileNotFound;
+using exit_status::kFileNotOpen;
+using exit_status::kNoHandleLeft;
+using exit_status::kPathNotFound;
 // DOS leaves a program 20 handles, five of them taken by the standard devices.
 constexpr std::size_t kHandles = 15;
 

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 
+#include "vpc/core/exit_status.h"
 #include "vpc/pc.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -56,7 +57,7 @@ std::uint8_t* GetMem(std::uint16_t size, Where where) {
     if (offset - start >= Footprint(size)) break;
     start = offset + Footprint(used);
   }
-  if (start + Footprint(size) > kHeapBytes) RunError(203, where);
+  if (start + Footprint(size) > kHeapBytes) RunError(vpc::exit_status::kHeapOverflow, where);
   blocks.emplace(start, size);
   VPC_UNPOISON(Arena + start, size);
   return Arena + start;
@@ -67,7 +68,8 @@ void FreeMem(std::uint8_t* block, std::uint16_t size, Where where) {
   auto& blocks = Blocks();
   const bool inside = block >= Arena && block < Arena + kHeapBytes;
   const auto found = inside ? blocks.find(static_cast<std::size_t>(block - Arena)) : blocks.end();
-  if (found == blocks.end() || found->second != size) RunError(204, where);
+  if (found == blocks.end() || found->second != size)
+    RunError(vpc::exit_status::kInvalidPointer, where);
   VPC_POISON(block, size);
   blocks.erase(found);
 }

@@ -1,6 +1,7 @@
 // The machine core: video memory, the DAC, the retrace clock, the BIOS
 // keyboard, the speaker and the console, and the end of a program.
 #include "vpc/core/machine.h"
+#include "vpc/core/exit_status.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -255,7 +256,7 @@ void Terminate(int exit_code) {
 }
 
 void StopForLackOfKeys() {
-  EndProcess(124, "stop 124");
+  EndProcess(exit_status::kKeysRanOut, "stop " + std::to_string(exit_status::kKeysRanOut));
 }
 
 }  // namespace vpc
@@ -350,7 +351,7 @@ std::uint8_t ReadKey() {
       keyboard.Clear();
       keyboard.break_flag = false;
       Write("^C\n");
-      vpc::Terminate(255);
+      vpc::Terminate(vpc::exit_status::kBreak);
     }
     if (!keyboard.Empty()) {
       const vpc::Keystroke key = keyboard.Pop();

@@ -8,6 +8,7 @@
 
 #include "vpc/capture/recorders.h"
 #include "vpc/capture/screenshot.h"
+#include "vpc/core/exit_status.h"
 #include "vpc/core/file_fault.h"
 #include "vpc/core/machine.h"
 #include "vpc/hosts/host_factories.h"
@@ -32,7 +33,7 @@ BootedParts& Parts() {
 
 [[noreturn]] void BadRequest(const std::string& why) {
   std::fprintf(stderr, "scrollkit: bad runner request: %s\n", why.c_str());
-  std::exit(64);
+  std::exit(exit_status::kUsage);
 }
 
 std::string ProgramName(const char* path) {

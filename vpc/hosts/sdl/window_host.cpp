@@ -17,6 +17,7 @@
 #include "vpc/capture/picture.h"
 #include "vpc/capture/screenshot.h"
 #include "vpc/core/default_palette.h"
+#include "vpc/core/exit_status.h"
 #include "vpc/core/machine.h"
 #include "vpc/hosts/host_factories.h"
 #include "vpc/hosts/sdl/audio.h"
@@ -155,7 +156,7 @@ class WindowHost final : public Host {
   // Without a window the program could never be seen or stopped by a key.
   bool Fail(const char* what) {
     std::fprintf(stderr, "%s: %s: %s\n", program_name_.c_str(), what, SDL_GetError());
-    Terminate(1);
+    Terminate(exit_status::kNoWindow);
   }
 
   void SleepUntilMoment(Dots t) {
