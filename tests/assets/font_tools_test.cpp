@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/assets/capture.h"
+#include "tests/support/case_names.h"
 #include "tests/support/run.h"
 #include "tools/fontlib/font_file.h"
 #include "tools/fontlib/font_source.h"
@@ -65,7 +66,10 @@ TEST_P(PackFontRoundTrip, DecompileThenCompileGivesTheSameBytes) {
   EXPECT_EQ(ReadBytes(dir / "AGAIN.PAL"), ReadBytes(palette));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFont, PackFontRoundTrip, ::testing::ValuesIn(kPackFonts));
+INSTANTIATE_TEST_SUITE_P(EveryFont, PackFontRoundTrip, ::testing::ValuesIn(kPackFonts),
+                         [](const auto& test_case) {
+                           return sktest::CaseName(test_case.param.font);
+                         });
 
 // A font with everything the format allows: foreign signature bytes, a code
 // outside the table, a 0-wide record, a later record replacing an earlier

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "tests/demos_effects/effects_support.h"
+#include "tests/support/case_names.h"
 
 namespace sktest {
 namespace {
@@ -150,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Heights, ColwaveCentring,
                          ::testing::Values(CentringCase{30}, CentringCase{59}, CentringCase{60},
                                            CentringCase{61}, CentringCase{64}, CentringCase{120}),
                          [](const auto& test_case) {
-                           return "h" + std::to_string(test_case.param.height);
+                           return sktest::NumberName("h", test_case.param.height);
                          });
 
 }  // namespace

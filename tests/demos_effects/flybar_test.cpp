@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/demos_effects/effects_support.h"
+#include "tests/support/case_names.h"
 
 namespace sktest {
 namespace {
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Heights, FlybarHeights,
                          ::testing::Values(HeightCase{3}, HeightCase{20}, HeightCase{34},
                                            HeightCase{70}),
                          [](const auto& test_case) {
-                           return "h" + std::to_string(test_case.param.height);
+                           return sktest::NumberName("h", test_case.param.height);
                          });
 
 TEST(Flybar, GlyphBackgroundsTakeTheirRowColour) {

@@ -7,6 +7,7 @@
 #include "kit/sine.h"
 #include "tests/demos_moving/demo_run.h"
 #include "tests/demos_moving/fixture_glyphs.h"
+#include "tests/support/case_names.h"
 
 namespace moving {
 namespace {
@@ -52,7 +53,10 @@ TEST_P(BouncerCentre, CentresAndClipsToTheStrip) {
 INSTANTIATE_TEST_SUITE_P(Heights, BouncerCentre,
                          testing::Values(CentreCase{60, 0}, CentreCase{59, 0}, CentreCase{1, 29},
                                          CentreCase{4, 28}, CentreCase{61, -1}, CentreCase{63, -2},
-                                         CentreCase{70, -5}, CentreCase{140, -40}));
+                                         CentreCase{70, -5}, CentreCase{140, -40}),
+                         [](const auto& test_case) {
+                           return sktest::NumberName("h", test_case.param.height);
+                         });
 
 TEST(Bouncer, StripSwingsOnePeriodEvery62Frames) {
   TempDir dir;
@@ -99,7 +103,10 @@ TEST_P(BouncerTrail, GlyphsUpTo50RowsLeaveNoTrail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, BouncerTrail,
-                         testing::Values(TrailCase{50, false}, TrailCase{52, true}));
+                         testing::Values(TrailCase{50, false}, TrailCase{52, true}),
+                         [](const auto& test_case) {
+                           return sktest::NumberName("h", test_case.param.height);
+                         });
 
 TEST(Bouncer, ColumnOfACharacterWithoutGlyphIsNotCleared) {
   // Only "N" has a glyph, 2 x 4, so the text is mostly untouched columns:

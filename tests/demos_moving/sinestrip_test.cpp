@@ -7,6 +7,7 @@
 #include "kit/sine.h"
 #include "tests/demos_moving/demo_run.h"
 #include "tests/demos_moving/fixture_glyphs.h"
+#include "tests/support/case_names.h"
 
 namespace moving {
 namespace {
@@ -91,7 +92,10 @@ TEST_P(SinestripTrail, OnlyGlyphsReachingStripRow39LeaveATrail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, SinestripTrail,
-                         testing::Values(TrailCase{34, false}, TrailCase{35, true}));
+                         testing::Values(TrailCase{34, false}, TrailCase{35, true}),
+                         [](const auto& test_case) {
+                           return sktest::NumberName("h", test_case.param.height);
+                         });
 
 TEST(Sinestrip, ClipsAGlyphTallerThanTheStripAtItsBottom) {
   TempDir dir;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/editor/editor_run.h"
+#include "tests/support/case_names.h"
 #include "vpc/core/exit_status.h"
 
 namespace edtest {
@@ -214,7 +215,11 @@ TEST_P(EditorLargeRotation, EveryDirectionMovesTheWholeGlyph) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EditorLargeRotation,
                          ::testing::Values(LargeCase{130, 110}, LargeCase{255, 255},
-                                           LargeCase{255, 1}, LargeCase{1, 255}));
+                                           LargeCase{255, 1}, LargeCase{1, 255}),
+                         [](const auto& test_case) {
+                           return sktest::NumberName("w", test_case.param.width) + "_h" +
+                                  std::to_string(test_case.param.height);
+                         });
 
 // ---- The light-colours view changes colours, never what is saved -----------
 TEST(EditorLightColours, SaveWritesPaletteIndicesAndLeavesThePaletteFile) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/runner/support.h"
+#include "tests/support/case_names.h"
 #include "vpc/core/exit_status.h"
 
 namespace {
@@ -48,7 +49,13 @@ TEST_P(UsageErrorTest, EndsWithStatus64AndSaysWhy) {
   EXPECT_TRUE(result.out.empty()) << result.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UsageErrorTest, testing::ValuesIn(kUsageErrors));
+std::string UsageCaseName(const testing::TestParamInfo<UsageCase>& info) {
+  std::string words;
+  for (const std::string& arg : info.param.args) words += arg + " ";
+  return info.param.args.empty() ? "no_arguments" : sktest::CaseName(words);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UsageErrorTest, testing::ValuesIn(kUsageErrors), UsageCaseName);
 
 const char* const kDemos[] = {"simple",  "sinestrip", "bouncer", "linked", "pingpong",
                               "colwave", "flybar",    "bars",    "water"};
@@ -62,7 +69,8 @@ TEST_P(HeadlessDemoTest, NeedsFrames) {
   EXPECT_NE(result.err.find("needs --frames"), std::string::npos) << result.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Demos, HeadlessDemoTest, testing::ValuesIn(kDemos));
+INSTANTIATE_TEST_SUITE_P(Demos, HeadlessDemoTest, testing::ValuesIn(kDemos),
+                         [](const auto& test_case) { return std::string(test_case.param); });
 
 TEST(HeadlessTest, ProgramsThatReadKeysNeedNoFrames) {
   const sktest::TempDir dir;

@@ -1,6 +1,7 @@
 // Key names of --keys and the (character, scan code) pairs they stand for.
 #include <gtest/gtest.h>
 
+#include "tests/support/case_names.h"
 #include "vpc/runner/keynames.h"
 
 namespace {
@@ -82,7 +83,9 @@ TEST_P(KeyNameTest, GivesTheBiosPair) {
   EXPECT_EQ(key->is_break, expected.is_break) << expected.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, KeyNameTest, testing::ValuesIn(kKeys));
+INSTANTIATE_TEST_SUITE_P(Names, KeyNameTest, testing::ValuesIn(kKeys), [](const auto& test_case) {
+  return sktest::SymbolName(test_case.param.name);
+});
 
 TEST(KeyNameTest, EveryPrintableCharacterIsAKey) {
   for (int c = 33; c < 127; ++c) {

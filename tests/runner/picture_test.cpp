@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "tests/runner/support.h"
+#include "tests/support/case_names.h"
 #include "vpc/capture/picture.h"
 #include "vpc/core/character_font.h"
 #include "vpc/core/default_palette.h"
@@ -62,7 +63,10 @@ TEST_P(GraphicsPictureTest, EachPixelIsItsDacColourScaleTimesScale) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, GraphicsPictureTest, testing::Values(1u, 2u, 3u));
+INSTANTIATE_TEST_SUITE_P(Scales, GraphicsPictureTest, testing::Values(1u, 2u, 3u),
+                         [](const auto& test_case) {
+                           return sktest::NumberName("x", test_case.param);
+                         });
 
 TEST(PictureTest, RenderingIntoAPictureReusesItAcrossModes) {
   const auto graphics = GraphicsScreen();
@@ -110,7 +114,10 @@ TEST_P(TextPictureTest, CellsAreFontPatternsInTheirAttributeColours) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, TextPictureTest, testing::Values(1u, 2u));
+INSTANTIATE_TEST_SUITE_P(Scales, TextPictureTest, testing::Values(1u, 2u),
+                         [](const auto& test_case) {
+                           return sktest::NumberName("x", test_case.param);
+                         });
 
 TEST(PngTest, WritesThePictureExactly) {
   const sktest::TempDir dir;

@@ -4,6 +4,7 @@
 
 #include "tests/runner/simple_model.h"
 #include "tests/runner/support.h"
+#include "tests/support/case_names.h"
 #include "vpc/core/character_font.h"
 #include "vpc/core/default_palette.h"
 #include "vpc/core/exit_status.h"
@@ -94,7 +95,10 @@ TEST_P(FramesTest, GivesExactlyNFramesThenExitZero) {
   EXPECT_TRUE(std::equal(model.strip().begin(), model.strip().end(), last.video.begin()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, FramesTest, testing::Values(1, 2, 7, 40));
+INSTANTIATE_TEST_SUITE_P(Counts, FramesTest, testing::Values(1, 2, 7, 40),
+                         [](const auto& test_case) {
+                           return sktest::NumberName("frames", test_case.param);
+                         });
 
 TEST_F(RunnerTest, SameRunGivesTheSameBytes) {
   ASSERT_EQ(RunSimple(5).exit_code, 0);
@@ -131,7 +135,9 @@ TEST_P(PngScaleTest, ShowsTheLastFrameInItsDacColours) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, PngScaleTest, testing::Values(1, 3));
+INSTANTIATE_TEST_SUITE_P(Scales, PngScaleTest, testing::Values(1, 3), [](const auto& test_case) {
+  return sktest::NumberName("x", test_case.param);
+});
 
 // ---- The clock and the keyboard, through the probe program ------------------
 

@@ -6,6 +6,7 @@
 
 #include "tests/runner/simple_model.h"
 #include "tests/runner/support.h"
+#include "tests/support/case_names.h"
 #include "vpc/core/exit_status.h"
 
 namespace {
@@ -347,6 +348,9 @@ TEST_P(InjectedFaultTest, StopsWithTheDosError) {
 INSTANTIATE_TEST_SUITE_P(Faults, InjectedFaultTest,
                          testing::Values(FaultCase{"open:1:3", vpc::exit_status::kPathNotFound},
                                          FaultCase{"open:2:5", vpc::exit_status::kAccessDenied},
-                                         FaultCase{"open:2:4", vpc::exit_status::kNoHandleLeft}));
+                                         FaultCase{"open:2:4", vpc::exit_status::kNoHandleLeft}),
+                         [](const auto& test_case) {
+                           return sktest::CaseName(test_case.param.fault);
+                         });
 
 }  // namespace

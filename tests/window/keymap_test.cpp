@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "vpc/hosts/sdl/keymap.h"
 
 namespace {
@@ -48,6 +50,22 @@ TEST_P(BiosKeystrokeTest, GivesTheBiosWord) {
   EXPECT_FALSE(key->is_break);
 }
 
+// "A_LShift", "Keypad_plus_Num": the key's SDL name and the modifiers held.
+std::string KeyCaseName(const testing::TestParamInfo<KeyCase>& info) {
+  static constexpr std::pair<Uint16, const char*> kModifiers[] = {
+      {KMOD_LSHIFT, "LShift"}, {KMOD_RSHIFT, "RShift"}, {KMOD_LCTRL, "LCtrl"},
+      {KMOD_RCTRL, "RCtrl"},   {KMOD_LALT, "LAlt"},     {KMOD_RALT, "RAlt"},
+      {KMOD_CAPS, "Caps"},     {KMOD_NUM, "Num"}};
+  std::string words = SDL_GetScancodeName(info.param.scancode);
+  for (const auto& [bit, name] : kModifiers) {
+    if ((info.param.mod & bit) != 0) {
+      words += ' ';
+      words += name;
+    }
+  }
+  return sktest::SymbolName(words);
+}
+
 constexpr Uint16 kShift = KMOD_LSHIFT;
 constexpr Uint16 kCtrl = KMOD_LCTRL;
 constexpr Uint16 kAlt = KMOD_LALT;
@@ -65,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Letters, BiosKeystrokeTest,
                                            KeyCase{SDL_SCANCODE_Z, kCaps | kShift, 0x2C7A},
                                            KeyCase{SDL_SCANCODE_M, kCaps | kCtrl, 0x320D},
                                            KeyCase{SDL_SCANCODE_P, kCtrl | kShift, 0x1910},
-                                           KeyCase{SDL_SCANCODE_Q, kAlt | kCtrl, 0x1000}));
+                                           KeyCase{SDL_SCANCODE_Q, kAlt | kCtrl, 0x1000}),
+                         KeyCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     DigitsAndMarks, BiosKeystrokeTest,
@@ -85,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{SDL_SCANCODE_APOSTROPHE, kShift, 0x2822},
         KeyCase{SDL_SCANCODE_GRAVE, kShift, 0x297E}, KeyCase{SDL_SCANCODE_BACKSLASH, kCtrl, 0x2B1C},
         KeyCase{SDL_SCANCODE_COMMA, kShift, 0x333C}, KeyCase{SDL_SCANCODE_PERIOD, kNoMod, 0x342E},
-        KeyCase{SDL_SCANCODE_SLASH, kShift, 0x353F}, KeyCase{SDL_SCANCODE_SLASH, kAlt, kNone}));
+        KeyCase{SDL_SCANCODE_SLASH, kShift, 0x353F}, KeyCase{SDL_SCANCODE_SLASH, kAlt, kNone}),
+    KeyCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     ControlKeys, BiosKeystrokeTest,
@@ -105,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Keys an 84-key keyboard does not have.
         KeyCase{SDL_SCANCODE_PRINTSCREEN, kNoMod, kNone}, KeyCase{SDL_SCANCODE_LGUI, kNoMod, kNone},
         KeyCase{SDL_SCANCODE_APPLICATION, kNoMod, kNone},
-        KeyCase{SDL_SCANCODE_PAUSE, kNoMod, kNone}));
+        KeyCase{SDL_SCANCODE_PAUSE, kNoMod, kNone}),
+    KeyCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     FunctionKeys, BiosKeystrokeTest,
@@ -115,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{SDL_SCANCODE_F5, kNoMod, 0x3F00}, KeyCase{SDL_SCANCODE_F9, kShift, 0x5C00},
         KeyCase{SDL_SCANCODE_F10, kNoMod, 0x4400}, KeyCase{SDL_SCANCODE_F10, kShift, 0x5D00},
         KeyCase{SDL_SCANCODE_F10, kCtrl, 0x6700}, KeyCase{SDL_SCANCODE_F10, kAlt, 0x7100},
-        KeyCase{SDL_SCANCODE_F11, kNoMod, kNone}, KeyCase{SDL_SCANCODE_F12, kShift, kNone}));
+        KeyCase{SDL_SCANCODE_F11, kNoMod, kNone}, KeyCase{SDL_SCANCODE_F12, kShift, kNone}),
+    KeyCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Keypad, BiosKeystrokeTest,
@@ -138,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{SDL_SCANCODE_KP_MULTIPLY, kNoMod, 0x372A},
         KeyCase{SDL_SCANCODE_KP_DIVIDE, kShift, 0x352F},
         KeyCase{SDL_SCANCODE_KP_ENTER, kNoMod, 0x1C0D},
-        KeyCase{SDL_SCANCODE_KP_ENTER, kCtrl, 0x1C0A}));
+        KeyCase{SDL_SCANCODE_KP_ENTER, kCtrl, 0x1C0A}),
+    KeyCaseName);
 
 // The grey keys give the keypad's values; Shift and Num Lock do not turn
 // them into digits and Alt gives nothing.
@@ -152,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{SDL_SCANCODE_LEFT, kNoMod, 0x4B00}, KeyCase{SDL_SCANCODE_RIGHT, kCtrl, 0x7400},
         KeyCase{SDL_SCANCODE_END, kCtrl, 0x7500}, KeyCase{SDL_SCANCODE_DOWN, kNum, 0x5000},
         KeyCase{SDL_SCANCODE_PAGEDOWN, kCtrl, 0x7600}, KeyCase{SDL_SCANCODE_INSERT, kShift, 0x5200},
-        KeyCase{SDL_SCANCODE_DELETE, kNoMod, 0x5300}, KeyCase{SDL_SCANCODE_DELETE, kCtrl, kNone}));
+        KeyCase{SDL_SCANCODE_DELETE, kNoMod, 0x5300}, KeyCase{SDL_SCANCODE_DELETE, kCtrl, kNone}),
+    KeyCaseName);
 
 TEST(CtrlBreakTest, CtrlPauseAndCtrlScrollLockAreBreak) {
   for (SDL_Scancode scancode : {SDL_SCANCODE_PAUSE, SDL_SCANCODE_SCROLLLOCK}) {

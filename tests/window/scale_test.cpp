@@ -31,14 +31,16 @@ TEST_P(FitFourThreeTest, CentresTheLargest4To3Rectangle) {
   EXPECT_EQ(FitFourThree(GetParam().width, GetParam().height), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FitFourThreeTest,
-                         ::testing::Values(FitCase{960, 720, {0, 0, 960, 720}},
-                                           FitCase{1700, 1200, {50, 0, 1600, 1200}},
-                                           FitCase{1600, 1300, {0, 50, 1600, 1200}},
-                                           FitCase{1920, 1080, {240, 0, 1440, 1080}},
-                                           FitCase{1001, 720, {20, 0, 960, 720}},
-                                           FitCase{100, 76, {0, 0, 100, 75}},
-                                           FitCase{1, 1, {0, 0, 1, 1}}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FitFourThreeTest,
+    ::testing::Values(FitCase{960, 720, {0, 0, 960, 720}}, FitCase{1700, 1200, {50, 0, 1600, 1200}},
+                      FitCase{1600, 1300, {0, 50, 1600, 1200}},
+                      FitCase{1920, 1080, {240, 0, 1440, 1080}},
+                      FitCase{1001, 720, {20, 0, 960, 720}}, FitCase{100, 76, {0, 0, 100, 75}},
+                      FitCase{1, 1, {0, 0, 1, 1}}),
+    [](const auto& test_case) {
+      return std::to_string(test_case.param.width) + "x" + std::to_string(test_case.param.height);
+    });
 
 struct AxisCase {
   int source;
@@ -87,7 +89,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, AxisTapsTest,
                                            AxisCase{320, 1440}, AxisCase{320, 1001},
                                            AxisCase{400, 720}, AxisCase{640, 960},
                                            AxisCase{200, 2160}, AxisCase{640, 777},
-                                           AxisCase{200, 240}));
+                                           AxisCase{200, 240}),
+                         [](const auto& test_case) {
+                           return std::to_string(test_case.param.source) + "_to_" +
+                                  std::to_string(test_case.param.output);
+                         });
 
 TEST(AxisTapsTest, WholeMultiplesCopyWithoutBlending) {
   for (const auto& [source, repeat] : {std::pair{320, 5}, std::pair{200, 6}, std::pair{640, 1}}) {
