@@ -3,6 +3,7 @@
 // main paths and the edge cases of each reader, and seeds made of the real
 // font and palette files named after FOLDER (a font and a palette of the same
 // name also make an asset image).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -53,8 +54,12 @@ Bytes ReadBytes(const fs::path& file) {
 }
 
 Bytes WithLength(std::size_t length, const Bytes& rest) {
-  Bytes bytes{static_cast<std::uint8_t>(length & 0xFF), static_cast<std::uint8_t>(length >> 8)};
-  bytes.insert(bytes.end(), rest.begin(), rest.end());
+  // Sized once and filled in place (GCC 12 misreads an insert into a
+  // two-byte vector as a copy past its end).
+  Bytes bytes(2 + rest.size());
+  bytes[0] = static_cast<std::uint8_t>(length & 0xFF);
+  bytes[1] = static_cast<std::uint8_t>(length >> 8);
+  std::copy(rest.begin(), rest.end(), bytes.begin() + 2);
   return bytes;
 }
 

@@ -3,6 +3,7 @@
 // checked with glyphs whose every pixel tells where it came from.
 //
 //   fixture_image_gen NAME OUT.cpp
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -24,8 +25,13 @@ void Append(Bytes& image, const Bytes& more) {
 }
 
 Bytes Record(std::uint8_t code, std::uint8_t width, std::uint8_t height, const Bytes& pixels) {
-  Bytes record{code, width, height};
-  Append(record, pixels);
+  // Sized once and filled in place: growing a three-byte vector by insert
+  // makes GCC 12 at -O3 report a memcpy past its end that never happens.
+  Bytes record(3 + pixels.size());
+  record[0] = code;
+  record[1] = width;
+  record[2] = height;
+  std::copy(pixels.begin(), pixels.end(), record.begin() + 3);
   return record;
 }
 

@@ -8,13 +8,20 @@ namespace {
 
 const std::string kSquare = "\xE2\x96\xA0";  // code page 437 character 254 as UTF-8
 
-std::string Padded(std::string line) {
-  // On the text screen the square is the single byte 254.
-  for (std::size_t at; (at = line.find(kSquare)) != std::string::npos;) {
-    line.replace(at, kSquare.size(), "\xFE");
+std::string Padded(const std::string& line) {
+  // On the text screen the square is the single byte 254. (Copied into a new
+  // string: replacing in place makes GCC 12 at -O3 report an overlap.)
+  std::string screen;
+  for (std::size_t at = 0; at < line.size();) {
+    if (line.compare(at, kSquare.size(), kSquare) == 0) {
+      screen += '\xFE';
+      at += kSquare.size();
+    } else {
+      screen += line[at++];
+    }
   }
-  line.resize(80, ' ');
-  return line;
+  screen.resize(80, ' ');
+  return screen;
 }
 
 const std::string kTitle = kSquare + " GLY FONT FILE EDITOR - CORRECTOR  SCROLLKIT";

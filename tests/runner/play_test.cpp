@@ -50,7 +50,9 @@ class TourTest : public testing::Test {
     for (const std::string& line : Lines(pack_ / "played.log")) {
       const std::size_t space = line.find(' ');
       names.push_back(line.substr(0, space));
-      EXPECT_EQ(line.substr(space), " " + fs::canonical(pack_.path()).string() + expect_suffix);
+      std::string expected = " ";  // appended: GCC 12 misreads " " + string at -O3
+      expected += fs::canonical(pack_.path()).string() + expect_suffix;
+      EXPECT_EQ(line.substr(space), expected);
     }
     return names;
   }
