@@ -1,47 +1,12 @@
 #include "vpc/runner/keynames.h"
 
-#include <array>
 #include <cctype>
+
+#include "vpc/core/pc_keys.h"
 
 namespace vpc {
 
 namespace {
-
-// The typewriter keys of a US keyboard: scan code, character without and
-// with Shift.
-struct TypewriterKey {
-  std::uint8_t scan;
-  char normal;
-  char shifted;
-};
-
-constexpr std::array<TypewriterKey, 47> kTypewriterKeys{{
-    {2, '1', '!'},  {3, '2', '@'},   {4, '3', '#'},  {5, '4', '$'},  {6, '5', '%'},
-    {7, '6', '^'},  {8, '7', '&'},   {9, '8', '*'},  {10, '9', '('}, {11, '0', ')'},
-    {12, '-', '_'}, {13, '=', '+'},  {16, 'q', 'Q'}, {17, 'w', 'W'}, {18, 'e', 'E'},
-    {19, 'r', 'R'}, {20, 't', 'T'},  {21, 'y', 'Y'}, {22, 'u', 'U'}, {23, 'i', 'I'},
-    {24, 'o', 'O'}, {25, 'p', 'P'},  {26, '[', '{'}, {27, ']', '}'}, {30, 'a', 'A'},
-    {31, 's', 'S'}, {32, 'd', 'D'},  {33, 'f', 'F'}, {34, 'g', 'G'}, {35, 'h', 'H'},
-    {36, 'j', 'J'}, {37, 'k', 'K'},  {38, 'l', 'L'}, {39, ';', ':'}, {40, '\'', '"'},
-    {41, '`', '~'}, {43, '\\', '|'}, {44, 'z', 'Z'}, {45, 'x', 'X'}, {46, 'c', 'C'},
-    {47, 'v', 'V'}, {48, 'b', 'B'},  {49, 'n', 'N'}, {50, 'm', 'M'}, {51, ',', '<'},
-    {52, '.', '>'}, {53, '/', '?'},
-}};
-
-struct NamedKey {
-  std::string_view name;
-  Keystroke key;
-};
-
-constexpr std::array<NamedKey, 25> kNamedKeys{{
-    {"Space", {32, 57}},    {"Enter", {13, 28}}, {"Esc", {27, 1}},  {"Tab", {9, 15}},
-    {"Backspace", {8, 14}}, {"F1", {0, 59}},     {"F2", {0, 60}},   {"F3", {0, 61}},
-    {"F4", {0, 62}},        {"F5", {0, 63}},     {"F6", {0, 64}},   {"F7", {0, 65}},
-    {"F8", {0, 66}},        {"F9", {0, 67}},     {"F10", {0, 68}},  {"Home", {0, 71}},
-    {"End", {0, 79}},       {"PgUp", {0, 73}},   {"PgDn", {0, 81}}, {"Ins", {0, 82}},
-    {"Del", {0, 83}},       {"Up", {0, 72}},     {"Down", {0, 80}}, {"Left", {0, 75}},
-    {"Right", {0, 77}},
-}};
 
 char Lower(char c) {
   return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -55,12 +20,30 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool IsTypewriterKey(const PcKey& key) {
+  return key.kind == KeyKind::kPlain || key.kind == KeyKind::kLetter;
+}
+
+// A printable character is the typewriter key that types it, with or
+// without Shift (the keypad's "-" or "+" never stands for the character).
 std::optional<Keystroke> Printable(char c) {
-  if (c == ' ') return Keystroke{32, 57};
-  for (const TypewriterKey& key : kTypewriterKeys) {
-    if (key.normal == c || key.shifted == c) {
-      return Keystroke{static_cast<std::uint8_t>(c), key.scan};
+  const auto character = static_cast<std::uint8_t>(c);
+  if (character < 0x20 || character > 0x7E) return std::nullopt;
+  for (const PcKey& key : PcKeys()) {
+    if (!IsTypewriterKey(key)) continue;
+    for (const BiosWord word : {key.normal, key.shift}) {
+      if (word != kNotDelivered && (word & 0xFF) == character) return KeystrokeOf(word);
     }
+  }
+  return std::nullopt;
+}
+
+// Esc, Enter, F1, Home, ...: the keys with a name of more than one
+// character, unshifted. The keypad's own keys have no runner name.
+std::optional<Keystroke> NamedKey(std::string_view name) {
+  for (const PcKey& key : PcKeys()) {
+    if (key.kind == KeyKind::kKeypad || key.name.size() < 2) continue;
+    if (SameIgnoringCase(name, key.name)) return KeystrokeOf(key.normal);
   }
   return std::nullopt;
 }
@@ -70,12 +53,10 @@ std::optional<Keystroke> ShiftedLetter(std::string_view name) {
   const bool alt = name.size() == 5 && SameIgnoringCase(name.substr(0, 4), "Alt+");
   const bool ctrl = name.size() == 6 && SameIgnoringCase(name.substr(0, 5), "Ctrl+");
   if (!alt && !ctrl) return std::nullopt;
-  const char letter = Lower(name.back());
-  if (letter < 'a' || letter > 'z') return std::nullopt;
-  const std::optional<Keystroke> plain = Printable(letter);
-  if (!plain) return std::nullopt;
-  if (alt) return Keystroke{0, plain->scan};
-  return Keystroke{static_cast<std::uint8_t>(letter - 'a' + 1), plain->scan};
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name.back())));
+  const PcKey* key = FindKeyByName(std::string_view(&letter, 1));
+  if (key == nullptr || key->kind != KeyKind::kLetter) return std::nullopt;
+  return KeystrokeOf(alt ? key->alt : key->ctrl);
 }
 
 bool IsBlank(char c) {
@@ -86,10 +67,8 @@ bool IsBlank(char c) {
 
 std::optional<Keystroke> ParseKeyName(std::string_view name) {
   if (name.size() == 1) return Printable(name[0]);
-  for (const NamedKey& named : kNamedKeys) {
-    if (SameIgnoringCase(name, named.name)) return named.key;
-  }
-  if (SameIgnoringCase(name, "Ctrl+Break")) return Keystroke{0, 0, true};
+  if (const std::optional<Keystroke> named = NamedKey(name)) return named;
+  if (SameIgnoringCase(name, "Ctrl+Break")) return kCtrlBreak;
   return ShiftedLetter(name);
 }
 
