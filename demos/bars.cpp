@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "demos/tint.h"
 #include "kit/font.h"
 #include "kit/screen.h"
 #include "kit/scroller.h"
+#include "kit/tint.h"
 #include "vpc/pc.h"
 
 namespace {

@@ -34,10 +34,8 @@ static_assert(kText.size() == 255);
 // the shift left it. Glyph rows above or below the strip are dropped.
 void EmitColumn(std::uint8_t code, std::uint16_t column, std::uint16_t x) {
   if (!GlyphLoaded(code)) return;
-  ClearStripColumn(ScrollStrip, x);
-  if (IsGapColumn(code, column)) return;
-  DrawGlyphColumn(ScrollStrip, code, column, x,
-                  CentredGlyphTop(kStripRows, FontEntry(code)->height));
+  ClearThenDrawGlyphColumn(ScrollStrip, code, column, x,
+                           CentredGlyphTop(kStripRows, FontEntry(code)->height));
 }
 
 }  // namespace

@@ -41,10 +41,8 @@ void BuildWaveTables() {
 // that fall outside the strip, above or below, are not written.
 void EmitColumn(std::uint8_t code, std::uint16_t column, std::uint16_t x) {
   if (!GlyphLoaded(code)) return;
-  ClearStripColumn(ScrollStrip, x);
-  if (IsGapColumn(code, column)) return;
   const int d = CentredGlyphTop(kStripRows, FontEntry(code)->height);
-  DrawGlyphColumn(ScrollStrip, code, column, x, d + 1);
+  ClearThenDrawGlyphColumn(ScrollStrip, code, column, x, d + 1);
 }
 
 void BuildColumnOffsets() {

@@ -4,11 +4,11 @@
 // from a sine table: a bar flies behind the letters by palette alone.
 #include <cstdint>
 
-#include "demos/tint.h"
 #include "kit/font.h"
 #include "kit/screen.h"
 #include "kit/scroller.h"
 #include "kit/sine.h"
+#include "kit/tint.h"
 #include "vpc/pc.h"
 
 namespace {

@@ -38,9 +38,7 @@ void TintBackground() {
 // column is drawn from strip row 7. A character without a glyph leaves the
 // column as the shift left it. Glyph rows past the strip's bottom are dropped.
 void EmitColumn(std::uint8_t code, std::uint16_t column, std::uint16_t x) {
-  if (!GlyphLoaded(code)) return;
-  ClearStripColumn(ScrollStrip, x);
-  if (!IsGapColumn(code, column)) DrawGlyphColumn(ScrollStrip, code, column, x, kGlyphTop);
+  if (GlyphLoaded(code)) ClearThenDrawGlyphColumn(ScrollStrip, code, column, x, kGlyphTop);
 }
 
 }  // namespace

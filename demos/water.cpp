@@ -33,9 +33,7 @@ static_assert(kText.size() == 56 + 21 + 84 && kText.size() <= 255);
 // The column feeder of this program: a loaded glyph's column is cleared, then
 // the glyph hangs from the top row, clipped at the strip's last row.
 void EmitColumn(std::uint8_t code, std::uint16_t column, std::uint16_t x) {
-  if (!GlyphLoaded(code)) return;
-  ClearStripColumn(ScrollStrip, x);
-  if (!IsGapColumn(code, column)) DrawGlyphColumn(ScrollStrip, code, column, x, 0);
+  if (GlyphLoaded(code)) ClearThenDrawGlyphColumn(ScrollStrip, code, column, x, 0);
 }
 
 // Reflection row 20 - i is strip row i - 1 shifted right by RowShifts[i];

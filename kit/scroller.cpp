@@ -65,6 +65,12 @@ void DrawGlyphColumn(std::span<std::uint8_t> strip, std::uint8_t code, std::uint
   }
 }
 
+void ClearThenDrawGlyphColumn(std::span<std::uint8_t> strip, std::uint8_t code,
+                              std::uint16_t column, std::uint16_t x, int top) {
+  ClearStripColumn(strip, x);
+  if (!IsGapColumn(code, column)) DrawGlyphColumn(strip, code, column, x, top);
+}
+
 void EmitColumn(std::span<std::uint8_t> strip, std::uint8_t code, std::uint16_t column,
                 std::uint16_t x) {
   if (!GlyphLoaded(code)) return;

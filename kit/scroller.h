@@ -60,3 +60,8 @@ void ClearStripColumn(std::span<std::uint8_t> strip, std::uint16_t x);
 // outside the strip, above or below, are not written.
 void DrawGlyphColumn(std::span<std::uint8_t> strip, std::uint8_t code, std::uint16_t column,
                      std::uint16_t x, int top);
+// The feeder step that several demos share: strip column x is cleared, then
+// pixel column `column` of `code`'s loaded glyph is drawn into it from strip
+// row `top` (nothing for the gap column). The caller tests GlyphLoaded.
+void ClearThenDrawGlyphColumn(std::span<std::uint8_t> strip, std::uint8_t code,
+                              std::uint16_t column, std::uint16_t x, int top);

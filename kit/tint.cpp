@@ -1,4 +1,4 @@
-#include "demos/tint.h"
+#include "kit/tint.h"
 
 #include "kit/font.h"
 
