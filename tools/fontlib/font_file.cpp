@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "vpc/core/atomic_file.h"
+
 namespace fontlib {
 
 const std::array<std::uint8_t, kSignatureBytes> kFontSignature = {
@@ -109,15 +111,7 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::string& er
 
 bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes,
                     std::string& error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out)
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-  if (!out) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  return vpc::WriteFileAtomically(path, bytes, error);
 }
 
 }  // namespace fontlib

@@ -62,6 +62,8 @@ std::string CodeCharacter(std::uint8_t code);
 std::array<const GlyphRecord*, kLastCode - kFirstCode + 1> LoadedGlyphs(const FontFile& font);
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::string& error);
+// Writes the whole file beside its target and renames it into place: a
+// failure leaves the old file as it was.
 bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes,
                     std::string& error);
 

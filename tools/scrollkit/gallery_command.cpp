@@ -67,6 +67,9 @@ std::string SizeText(const fs::path& file) {
   return error ? "missing" : std::to_string((bytes + 512) / 1024) + " KiB";
 }
 
+// Set when a picture could not be written: the gallery then ends with 70.
+bool RecordingFailed = false;
+
 // Runs one program headless; true when it ran and left its pictures.
 bool Take(const PackLayout& layout, const Shot& shot) {
   const std::optional<fs::path> executable = FindProgram(layout, shot.program);
@@ -89,6 +92,7 @@ bool Take(const PackLayout& layout, const Shot& shot) {
   }
   if (status != 0) std::cout << " exit status " << status;
   std::cout << "\n";
+  if (status == vpc::exit_status::kSoftware) RecordingFailed = true;
   return ok;
 }
 
@@ -142,8 +146,13 @@ bool WriteStill(const fs::path& dump, const fs::path& png) {
     }
   }
   std::string error;
-  if (!best || !vpc::WritePng(png.string(), *best, error)) {
-    std::cerr << "scrollkit: cannot write " << png.string() << " " << error << "\n";
+  if (!best) {
+    std::cerr << "scrollkit: no frame of " << dump.string() << " for " << png.string() << "\n";
+    return false;
+  }
+  if (!vpc::WritePng(png.string(), *best, error)) {
+    std::cerr << "scrollkit: " << error << "\n";
+    RecordingFailed = true;
     return false;
   }
   return true;
@@ -156,7 +165,11 @@ void Gallery(const std::string& dir) {
     std::cerr << "scrollkit: cannot create " << dir << ": " << error.message() << "\n";
     ExitWith(vpc::exit_status::kSoftware);
   }
-  const fs::path out = fs::absolute(dir).lexically_normal();
+  const fs::path out = fs::absolute(dir, error).lexically_normal();
+  if (error) {
+    std::cerr << "scrollkit: cannot find " << dir << ": " << error.message() << "\n";
+    ExitWith(vpc::exit_status::kSoftware);
+  }
   const PackLayout layout = FindPackLayout();
   bool ok = true;
 
@@ -199,6 +212,7 @@ void Gallery(const std::string& dir) {
   } else {
     ok = Take(layout, editor) && ok;
   }
+  if (RecordingFailed) ExitWith(vpc::exit_status::kSoftware);
   if (!ok) ExitWith(1);
 }
 
@@ -212,7 +226,9 @@ void AddGalleryCommand(CLI::App& app) {
       "short key script (GIF and PNG) into DIR, headless");
   gallery->add_option("DIR", *dir, "Where the pictures go (made if needed)")->required();
   gallery->footer(
-      "Programs that are not built are skipped. The same pack always gives the same files.");
+      "Programs that are not built are skipped. The same pack always gives the same files.\n"
+      "Every picture appears whole or not at all: one that cannot be written (a full disk) "
+      "is named with the reason, an older file of its name stays, and the exit status is 70.");
   gallery->callback([dir] { Gallery(*dir); });
 }
 

@@ -150,7 +150,8 @@ void AddRunCommand(CLI::App& app) {
       ->each([options](const std::string&) { options->keys_given = true; });
   run->add_option("--dump", options->dump,
                   "Write snapshots (frame-NNNNNN.vga, read-NNNNNN.vga, final.vga) and "
-                  "events.log into DIR")
+                  "events.log into DIR (made if needed); those of an earlier run in DIR are "
+                  "removed first, other files stay")
       ->type_name("DIR");
   run->add_option("--png", options->png, "Write the screen of the last snapshot as a PNG")
       ->type_name("FILE");
@@ -166,8 +167,11 @@ void AddRunCommand(CLI::App& app) {
   run->footer(
       "PROGRAM runs in the current folder, so its data files (FONT000.PAL, FONT000.GLY, ...) are "
       "looked up there.\n"
+      "Every picture, recording and snapshot appears whole or not at all; one that cannot be "
+      "written is named with the reason.\n"
       "Exit status: the program's own (0, a run-time error number, 255 after Ctrl+Break); 124 "
-      "when a headless keyboard read finds no key left; 64 for a usage error.\n\n" +
+      "when a headless keyboard read finds no key left; 64 for a usage error; 70 when a "
+      "recording cannot be written.\n\n" +
       HostKeysHelp());
   run->callback([options] { Run(*options); });
 }

@@ -1,17 +1,15 @@
 #include "vpc/capture/gif_recorder.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "vpc/capture/picture.h"
+#include "vpc/core/atomic_file.h"
 #include "vpc/core/default_palette.h"
+#include "vpc/core/machine.h"
 
 namespace vpc {
 
@@ -100,18 +98,16 @@ ColourMap MakeMap(const std::uint32_t* colours, int count) {
 // frame, then one image per frame.
 class GifWriter {
  public:
+  // The GIF goes through the atomic writer: the target appears only when
+  // the recording is complete, and a failure leaves the old file.
   explicit GifWriter(const std::string& path) {
-    // Opened here rather than by giflib, which would make the file private.
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0) {
-      error_ = std::strerror(errno);
-      return;
-    }
+    path_ = path;
+    if (!file_.Open(path, error_)) return;
     int error = 0;
-    gif_ = EGifOpenFileHandle(fd, &error);
+    gif_ = EGifOpen(&file_, &GifWriter::Output, &error);
     if (gif_ == nullptr) {
-      close(fd);
-      error_ = GifErrorString(error);
+      file_.Discard();
+      error_ = "cannot write " + path + ": " + GifErrorString(error);
     }
   }
   ~GifWriter() { Close(); }
@@ -203,11 +199,24 @@ class GifWriter {
     }
   }
 
+  // Ends a recording that was never finished: nothing is written.
+  void Abandon() {
+    if (error_.empty()) error_ = "cannot write " + path_ + ": the recording was abandoned";
+    Close();
+  }
+
   void Close() {
     if (gif_ == nullptr) return;
     int error = 0;
-    if (EGifCloseFile(gif_, &error) != GIF_OK && error_.empty()) error_ = GifErrorString(error);
+    if (EGifCloseFile(gif_, &error) != GIF_OK && error_.empty()) {
+      error_ = Reason(error);
+    }
     gif_ = nullptr;
+    if (!error_.empty()) {
+      file_.Discard();
+    } else {
+      file_.Commit(error_);
+    }
   }
 
  private:
@@ -234,9 +243,24 @@ class GifWriter {
   }
 
   void Failed() {
-    if (error_.empty()) error_ = GifErrorString(gif_->Error);
+    if (error_.empty()) error_ = Reason(gif_->Error);
   }
 
+  // A failed write names the system's reason (a full disk), not giflib's.
+  std::string Reason(int gif_error) const {
+    const int write_error = file_.write_error();
+    return "cannot write " + path_ + ": " +
+           (write_error != 0 ? std::strerror(write_error) : GifErrorString(gif_error));
+  }
+
+  static int Output(GifFileType* gif, const GifByteType* bytes, int count) {
+    auto* file = static_cast<AtomicFile*>(gif->UserData);
+    if (count <= 0) return 0;
+    return file->Write({bytes, static_cast<std::size_t>(count)}) ? count : 0;
+  }
+
+  std::string path_;
+  AtomicFile file_;
   GifFileType* gif_ = nullptr;
   std::string error_;
   bool started_ = false;
@@ -283,11 +307,13 @@ GifRecorder::GifRecorder(std::string path, unsigned scale)
     : path_(std::move(path)),
       scale_(std::max(scale, 1u)),
       writer_(std::make_unique<GifWriter>(path_)) {
-  if (!writer_->error().empty()) error_ = "cannot write " + path_ + ": " + writer_->error();
+  error_ = writer_->error();
 }
 
+// A recording that was not finished (the process stops for another
+// recorder's failure) leaves no file.
 GifRecorder::~GifRecorder() {
-  Finish();
+  if (!finished_) writer_->Abandon();
 }
 
 void GifRecorder::OnRetrace(std::uint64_t, const MachineState& state) {
@@ -301,7 +327,7 @@ void GifRecorder::OnRead(std::uint64_t, const MachineState& state) {
 }
 
 void GifRecorder::OnFinal(const MachineState& state) {
-  if (!Finish(&state)) std::fprintf(stderr, "scrollkit: %s\n", error_.c_str());
+  if (!Finish(&state)) RecorderFailed(error_);
 }
 
 // delay 0: a keyboard read, shown kKeyPause when it changed the screen.
@@ -351,7 +377,7 @@ bool GifRecorder::Finish(const MachineState* final_state) {
   finished_ = true;
   if (have_pending_ && ok()) WritePending();
   writer_->Close();
-  if (ok() && !writer_->error().empty()) error_ = "cannot write " + path_ + ": " + writer_->error();
+  if (ok()) error_ = writer_->error();
   return ok();
 }
 

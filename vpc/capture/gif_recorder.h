@@ -41,6 +41,8 @@ class GifWriter;
 class GifRecorder final : public Observer {
  public:
   // Opens `path` for writing; false from ok() (and a reason) when it cannot.
+  // The file appears when Finish succeeds; destroyed unfinished, it leaves
+  // no file.
   GifRecorder(std::string path, unsigned scale);
   ~GifRecorder() override;
   GifRecorder(const GifRecorder&) = delete;

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 
+#include "vpc/core/atomic_file.h"
 #include "vpc/core/character_font.h"
 #include "vpc/core/default_palette.h"
 
@@ -147,14 +148,25 @@ bool WritePng(const std::string& path, const Picture& picture, std::string& erro
   image.width = static_cast<png_uint_32>(picture.width);
   image.height = static_cast<png_uint_32>(picture.height);
   image.format = PNG_FORMAT_RGB;
-  const int ok = png_image_write_to_file(&image, path.c_str(), 0, picture.rgb.data(),
-                                         picture.width * 3, nullptr);
+  // Encoded in memory and written by the atomic writer: libpng's own
+  // write-to-file would truncate the target first and delete it on failure.
+  png_alloc_size_t size = 0;
+  if (png_image_write_get_memory_size(image, size, 0, picture.rgb.data(), picture.width * 3,
+                                      nullptr) == 0) {
+    error = "cannot write " + path + ": " + image.message;
+    png_image_free(&image);
+    return false;
+  }
+  std::vector<std::uint8_t> bytes(size);
+  const int ok = png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.rgb.data(),
+                                           picture.width * 3, nullptr);
   if (ok == 0) {
     error = "cannot write " + path + ": " + image.message;
     png_image_free(&image);
     return false;
   }
-  return true;
+  bytes.resize(size);
+  return WriteFileAtomically(path, bytes, error);
 }
 
 }  // namespace vpc

@@ -26,7 +26,8 @@ Picture RenderPicture(const MachineState& state, unsigned scale = 1);
 // The same into `picture`, reusing its pixel buffer: a host that draws every
 // frame keeps one Picture and takes no memory per frame.
 void RenderPictureInto(const MachineState& state, unsigned scale, Picture& picture);
-// Writes an 8-bit RGB PNG; returns false and a reason when it cannot.
+// Writes an 8-bit RGB PNG beside `path` and renames it into place; returns
+// false and "cannot write PATH: REASON" when it cannot (the old file stays).
 bool WritePng(const std::string& path, const Picture& picture, std::string& error);
 
 }  // namespace vpc

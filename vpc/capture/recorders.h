@@ -18,8 +18,11 @@ struct RecordingRequest {
   unsigned scale = 1;  // of the PNG and GIF pictures
 };
 
-// The recorders the request asks for. A recorder that cannot start (a dump
-// folder that cannot be made) prints why and ends the process with exit 70.
+// The recorders the request asks for. Every file they write appears whole
+// or not at all. A recorder that cannot start (a dump folder that cannot be
+// made, a picture whose folder is missing or whose name is taken by a
+// folder, device or FIFO) prints why and ends the process with exit 70; one
+// that fails later ends the run with exit 70 the same way.
 std::vector<std::unique_ptr<Observer>> MakeRecorders(const RecordingRequest& request);
 
 }  // namespace vpc

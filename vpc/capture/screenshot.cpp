@@ -158,7 +158,10 @@ Captures::Captures(std::string program, fs::path folder)
 Captures::~Captures() = default;
 
 fs::path Captures::Folder() const {
-  return folder_.empty() ? fs::current_path() : folder_;
+  if (!folder_.empty()) return folder_;
+  std::error_code error;
+  const fs::path here = fs::current_path(error);
+  return error ? fs::path(".") : here;  // a deleted folder: the write names the reason
 }
 
 bool Captures::WriteScreenshot(std::span<const std::uint32_t> pixels, int width, int height,

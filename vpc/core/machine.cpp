@@ -69,6 +69,7 @@ struct Machine {
   int argc = 0;
   char** argv = nullptr;
   bool ending = false;
+  bool recorder_failed = false;
 };
 
 Machine& M() {
@@ -174,6 +175,7 @@ TerminateHandler TheTerminateHandler = nullptr;
   AbandonOpenFiles();
   Log(last_event);
   for (Observer* observer : m.observers) observer->OnFinal(m.state);
+  if (m.recorder_failed) exit_code = exit_status::kSoftware;
   WriteKeyReport();
   std::fflush(stdout);
   if (m.host != nullptr) m.host->Shutdown();
@@ -253,6 +255,14 @@ void SetTerminateHandler(TerminateHandler handler) {
 
 void Terminate(int exit_code) {
   EndProcess(exit_code, "exit " + std::to_string(exit_code));
+}
+
+void RecorderFailed(const std::string& message) {
+  std::fprintf(stderr, "scrollkit: %s\n", message.c_str());
+  Machine& m = M();
+  m.recorder_failed = true;
+  if (!m.ending)
+    EndProcess(exit_status::kSoftware, "stop " + std::to_string(exit_status::kSoftware));
 }
 
 void StopForLackOfKeys() {

@@ -32,6 +32,10 @@ const MachineState& State();
 // Ends the process: logs "exit CODE", lets observers write their files,
 // shuts the host down and exits. Used by Halt, RunError and the runner's stop.
 [[noreturn]] void Terminate(int exit_code);
+// A recorder that cannot write its files: says so on standard error and
+// makes the run end with exit 70, at once during the run, after the other
+// recorders when called from OnFinal.
+void RecorderFailed(const std::string& message);
 // The headless runner's stop when a read finds no key: "stop 124", exit 124.
 [[noreturn]] void StopForLackOfKeys();
 
