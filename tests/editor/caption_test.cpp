@@ -4,18 +4,15 @@
 // missing.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "tests/editor/editor_run.h"
-#include "tests/window/x_session.h"
+#include "tests/support/wait.h"
+#include "tests/support/x_session.h"
 
 namespace edtest {
 namespace {
-
-using namespace std::chrono_literals;
 
 class EditorCaption : public ::testing::Test {
  protected:
@@ -31,13 +28,11 @@ class EditorCaption : public ::testing::Test {
   // Waits until the window has the wanted title; the last title seen.
   std::string WaitForTitle(const std::string& window, const std::string& wanted) const {
     std::string title;
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < end) {
+    sktest::WaitUntil([&] {
       title = server_->Run("xdotool getwindowname " + window + " 2>/dev/null");
       if (!title.empty() && title.back() == '\n') title.pop_back();
-      if (title == wanted) break;
-      std::this_thread::sleep_for(40ms);
-    }
+      return title == wanted;
+    });
     return title;
   }
 
@@ -51,7 +46,7 @@ class EditorCaption : public ::testing::Test {
 TEST_F(EditorCaption, ShowsFileCodeColourZoomAndUnsavedMark) {
   const Workspace space(BaseFont());
   wintest::WindowedProgram editor(*server_, "glyedit", space.Work(), {}, {kFontName});
-  const std::string window = editor.WaitForWindow(30s);
+  const std::string window = editor.WaitForWindow();
   ASSERT_FALSE(window.empty()) << editor.ErrorOutput();
   // The help screen is text; the caption comes with the editing screen.
   ASSERT_EQ(WaitForTitle(window, "glyedit"), "glyedit");
@@ -68,7 +63,7 @@ TEST_F(EditorCaption, ShowsFileCodeColourZoomAndUnsavedMark) {
   EXPECT_EQ(WaitForTitle(window, "glyedit - MyFont.GLY - code 0 - colour 2 - zoom 2"),
             "glyedit - MyFont.GLY - code 0 - colour 2 - zoom 2");
   Type(window, "Escape");
-  EXPECT_EQ(editor.WaitForExit(10s), 0) << editor.ErrorOutput();
+  EXPECT_EQ(editor.WaitForExit(sktest::kGenerousDeadline), 0) << editor.ErrorOutput();
   EXPECT_EQ(space.FontBytes(), sktest::FontFileBytes(WithPixel(BaseFont(), 'A', 0, 2)));
 }
 

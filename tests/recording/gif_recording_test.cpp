@@ -9,6 +9,7 @@
 
 #include "tests/recording/gif_decode.h"
 #include "tests/support/run.h"
+#include "tests/support/snapshot_picture.h"
 #include "vpc/capture/gif_recorder.h"
 #include "vpc/capture/picture.h"
 #include "vpc/core/exit_status.h"
@@ -17,19 +18,10 @@
 namespace sktest {
 namespace {
 
-vpc::MachineState ToState(const Snapshot& snapshot) {
-  vpc::MachineState state;
-  state.mode = snapshot.mode;
-  std::copy(snapshot.video.begin(), snapshot.video.end(), state.video.begin());
-  std::copy(snapshot.dac.begin(), snapshot.dac.end(), state.dac.begin());
-  std::copy(snapshot.text.begin(), snapshot.text.end(), state.text.begin());
-  return state;
-}
-
 // The snapshot as the canvas shows it: its picture stretched or shrunk by a
 // whole factor to the canvas size, pixel by pixel.
 std::vector<std::uint8_t> OnCanvas(const Snapshot& snapshot, int width, int height) {
-  const vpc::Picture picture = vpc::RenderPicture(ToState(snapshot), 1);
+  const vpc::Picture picture = vpc::RenderPicture(StateOf(snapshot), 1);
   std::vector<std::uint8_t> canvas(static_cast<std::size_t>(width * height * 3));
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {

@@ -7,7 +7,7 @@
 #include <array>
 #include <fstream>
 
-#include "tests/recording/png_read.h"
+#include "tests/support/png_read.h"
 #include "tests/support/run.h"
 
 namespace sktest {
@@ -47,7 +47,7 @@ std::vector<std::uint32_t> Pattern(int width, int height) {
   return pixels;
 }
 
-std::uint32_t PixelAt(const RgbImage& image, int x, int y) {
+std::uint32_t PixelAt(const PngPicture& image, int x, int y) {
   const auto at = static_cast<std::size_t>((y * image.width + x) * 3);
   return static_cast<std::uint32_t>(image.rgb[at] << 16 | image.rgb[at + 1] << 8 |
                                     image.rgb[at + 2]);
@@ -62,10 +62,10 @@ TEST(Screenshot, WritesThePictureAt1xAndCrispAt4x3) {
   ASSERT_TRUE(captures.WriteScreenshot(pixels, 320, 200, 1600, 1200));  // does not overwrite
 
   for (const char* name : {"demo-001", "demo-002"}) {
-    const RgbImage plain = ReadPng(dir / (std::string(name) + ".png"));
+    const PngPicture plain = ReadPng(dir / (std::string(name) + ".png"));
     ASSERT_EQ(plain.width, 320);
     ASSERT_EQ(plain.height, 200);
-    const RgbImage wide = ReadPng(dir / (std::string(name) + "-4x3.png"));
+    const PngPicture wide = ReadPng(dir / (std::string(name) + "-4x3.png"));
     ASSERT_EQ(wide.width, 1600);
     ASSERT_EQ(wide.height, 1200);
     for (int y = 0; y < 200; ++y) {

@@ -6,13 +6,14 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/recording/gif_decode.h"
-#include "tests/recording/png_read.h"
+#include "tests/support/png_read.h"
 #include "tests/support/run.h"
-#include "tests/window/x_session.h"
+#include "tests/support/snapshot_picture.h"
+#include "tests/support/wait.h"
+#include "tests/support/x_session.h"
 #include "vpc/capture/picture.h"
 
 namespace sktest {
@@ -20,30 +21,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-vpc::Picture PictureOf(const Snapshot& snapshot) {
-  vpc::MachineState state;
-  state.mode = snapshot.mode;
-  std::copy(snapshot.video.begin(), snapshot.video.end(), state.video.begin());
-  std::copy(snapshot.dac.begin(), snapshot.dac.end(), state.dac.begin());
-  std::copy(snapshot.text.begin(), snapshot.text.end(), state.text.begin());
-  return vpc::RenderPicture(state);
-}
-
-bool WaitForFile(const fs::path& file, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end) {
-    // PNGs and GIFs are written whole before the name is printed; a size
-    // that stays put means the writer is done.
-    std::error_code error;
-    const auto size = fs::file_size(file, error);
-    if (!error && size > 0) {
-      std::this_thread::sleep_for(200ms);
-      if (fs::file_size(file, error) == size) return true;
-    }
-    std::this_thread::sleep_for(50ms);
-  }
-  return false;
-}
+// The window's size at the start: 960 x 720.
+constexpr int kWidth = 960;
+constexpr int kHeight = 720;
 
 class WindowCapture : public ::testing::Test {
  protected:
@@ -70,23 +50,26 @@ TEST_F(WindowCapture, CtrlF5SavesTheShownFrameAndTheDemoRunsOn) {
   wintest::WindowedProgram simple(*server_, "simple", folder_.path());
   const std::string window = simple.WaitForWindow();
   ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(wintest::WaitForPicture(*server_, window, kWidth, kHeight))
+      << "the window shows nothing";
   Press(window, "ctrl+F5");
-  ASSERT_TRUE(WaitForFile(folder_ / "simple-001.png", 5s)) << simple.ErrorOutput();
-  ASSERT_TRUE(WaitForFile(folder_ / "simple-001-4x3.png", 5s)) << simple.ErrorOutput();
+  ASSERT_TRUE(WaitForFinishedFile(folder_ / "simple-001.png")) << simple.ErrorOutput();
+  ASSERT_TRUE(WaitForFinishedFile(folder_ / "simple-001-4x3.png")) << simple.ErrorOutput();
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
-  // The demo ends only on a key in its buffer: Ctrl+F5 was not one.
-  std::this_thread::sleep_for(300ms);
+  // The demo ends only on a key in its buffer, at its next frame: Ctrl+F5
+  // was not one when the window goes on to show new frames after the shot.
+  EXPECT_TRUE(wintest::ShowsNewPictures(*server_, window, kWidth, kHeight, 2))
+      << "the demo stopped after Ctrl+F5";
   EXPECT_TRUE(simple.Running()) << "Ctrl+F5 reached the program";
   EXPECT_NE(simple.ErrorOutput().find("simple-001.png"), std::string::npos) << simple.ErrorOutput();
   Press(window, "space");
-  EXPECT_EQ(simple.WaitForExit(5s), std::optional<int>(0));
+  EXPECT_EQ(simple.WaitForExit(kGenerousDeadline), std::optional<int>(0));
 
-  const RgbImage shot = ReadPng(folder_ / "simple-001.png");
+  const PngPicture shot = ReadPng(folder_ / "simple-001.png");
   ASSERT_EQ(shot.width, 320);
   ASSERT_EQ(shot.height, 200);
-  const RgbImage wide = ReadPng(folder_ / "simple-001-4x3.png");
+  const PngPicture wide = ReadPng(folder_ / "simple-001-4x3.png");
   EXPECT_EQ(wide.width * 3, wide.height * 4);  // the window's 4:3 picture
 
   // The scroll position depends on when the key came: some frame of the
@@ -113,13 +96,24 @@ TEST_F(WindowCapture, CtrlAltF5RecordsAGifOfTheWindow) {
   wintest::WindowedProgram simple(*server_, "simple", folder_.path());
   const std::string window = simple.WaitForWindow();
   ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  ASSERT_TRUE(wintest::WaitForPicture(*server_, window, kWidth, kHeight))
+      << "the window shows nothing";
   Press(window, "ctrl+alt+F5");
-  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(WaitUntil([&] {
+    return simple.ErrorOutput().find("recording simple-001.gif") != std::string::npos;
+  })) << simple.ErrorOutput();
+  // The length of the recording, from the moment it started; not a wait
+  // for anything.
+  const auto recording_ends = std::chrono::steady_clock::now() + 1500ms;
+  WaitUntil([&] { return std::chrono::steady_clock::now() >= recording_ends; });
   Press(window, "ctrl+alt+F5");
-  ASSERT_TRUE(WaitForFile(folder_ / "simple-001.gif", 5s)) << simple.ErrorOutput();
+  ASSERT_TRUE(WaitUntil([&] {
+    return simple.ErrorOutput().find("wrote simple-001.gif") != std::string::npos;
+  })) << simple.ErrorOutput();
+  ASSERT_TRUE(WaitForFinishedFile(folder_ / "simple-001.gif")) << simple.ErrorOutput();
   EXPECT_TRUE(simple.Running()) << "Ctrl+Alt+F5 reached the program";
   Press(window, "space");
-  EXPECT_EQ(simple.WaitForExit(5s), std::optional<int>(0));
+  EXPECT_EQ(simple.WaitForExit(kGenerousDeadline), std::optional<int>(0));
   EXPECT_NE(simple.ErrorOutput().find("wrote simple-001.gif"), std::string::npos)
       << simple.ErrorOutput();
 

@@ -1,10 +1,6 @@
 #include "tests/runner/support.h"
 
-#include <png.h>
 #include <stdlib.h>
-
-#include <cstring>
-#include <stdexcept>
 
 #include "kit/font.h"
 
@@ -46,24 +42,6 @@ RunResult RunProbe(const std::vector<std::string>& args, const fs::path& cwd,
                    vpc::RunnerConfig config) {
   config.headless = true;
   return RunWithConfig("tests/runner_probe", args, cwd, config);
-}
-
-PngPicture ReadPng(const fs::path& file) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) {
-    throw std::runtime_error("cannot read PNG " + file.string() + ": " + image.message);
-  }
-  image.format = PNG_FORMAT_RGB;
-  PngPicture picture;
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0) {
-    throw std::runtime_error("cannot decode PNG " + file.string() + ": " + image.message);
-  }
-  return picture;
 }
 
 }  // namespace sktest

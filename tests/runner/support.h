@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_read.h"
 #include "tests/support/run.h"
 #include "vpc/runner/runner_config.h"
 
@@ -29,19 +30,6 @@ RunResult RunWithConfig(const std::string& program, const std::vector<std::strin
 // The probe program of these tests (see runner_probe.cpp), headless.
 RunResult RunProbe(const std::vector<std::string>& args, const fs::path& cwd,
                    vpc::RunnerConfig config = {});
-
-struct PngPicture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;
-  std::array<std::uint8_t, 3> At(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                           static_cast<std::size_t>(x)) *
-                          3;
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-};
-PngPicture ReadPng(const fs::path& file);
 
 // A 6-bit DAC value as a picture shows it, computed here on its own.
 inline std::uint8_t Shown(std::uint8_t v) {

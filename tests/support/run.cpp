@@ -36,8 +36,10 @@ std::string ReadAll(int fd) {
 
 RunResult Spawn(const std::string& executable, const std::vector<std::string>& args,
                 const fs::path& cwd) {
-  const fs::path out_file = fs::temp_directory_path() / ("sktest-out-" + std::to_string(getpid()));
-  const fs::path err_file = fs::temp_directory_path() / ("sktest-err-" + std::to_string(getpid()));
+  // The program's output goes to files of a folder of this run's own.
+  const TempDir scratch;
+  const fs::path out_file = scratch / "stdout";
+  const fs::path err_file = scratch / "stderr";
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -66,8 +68,6 @@ RunResult Spawn(const std::string& executable, const std::vector<std::string>& a
   result.err = ReadAll(err);
   close(out);
   close(err);
-  fs::remove(out_file);
-  fs::remove(err_file);
   return result;
 }
 

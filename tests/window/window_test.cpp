@@ -8,11 +8,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/run.h"
-#include "tests/window/x_session.h"
+#include "tests/support/snapshot_picture.h"
+#include "tests/support/wait.h"
+#include "tests/support/x_session.h"
 #include "vpc/capture/picture.h"
 #include "vpc/core/exit_status.h"
 #include "vpc/hosts/sdl/scale.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using wintest::Image;
 using wintest::WindowedProgram;
 using wintest::XServer;
@@ -99,25 +99,17 @@ std::string KeyReportRequest(const sktest::fs::path& report) {
   return std::string(vpc::kRunnerVariable) + "=" + vpc::EncodeRunnerConfig(config);
 }
 
-// The picture of one headless snapshot, as the window should show it.
-vpc::Picture PictureOf(const sktest::Snapshot& snapshot) {
-  vpc::MachineState state;
-  state.mode = snapshot.mode;
-  std::copy(snapshot.video.begin(), snapshot.video.end(), state.video.begin());
-  std::copy(snapshot.dac.begin(), snapshot.dac.end(), state.dac.begin());
-  std::copy(snapshot.text.begin(), snapshot.text.end(), state.text.begin());
-  return vpc::RenderPicture(state);
-}
+using sktest::PictureOf;
 
 TEST_F(WindowTest, OpensAt960x720AndAKeyEndsTheProgram) {
   WindowedProgram simple(*server_, "simple", folder_.path());
   const std::string window = simple.WaitForWindow();
   ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
-  const std::string geometry = server_->Run("xdotool getwindowgeometry " + window);
+  const std::string geometry = wintest::WaitForSize(*server_, window, 960, 720);
   EXPECT_NE(geometry.find("Geometry: 960x720"), std::string::npos) << geometry;
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(wintest::WaitForPicture(*server_, window, 960, 720)) << "the window shows nothing";
   Type(window, "key space");
-  EXPECT_EQ(simple.WaitForExit(5s), 0) << simple.ErrorOutput();
+  EXPECT_EQ(simple.WaitForExit(sktest::kGenerousDeadline), 0) << simple.ErrorOutput();
 }
 
 TEST_F(WindowTest, AltEnterIsTheHostsKeyAndNeverReachesTheProgram) {
@@ -125,12 +117,20 @@ TEST_F(WindowTest, AltEnterIsTheHostsKeyAndNeverReachesTheProgram) {
   WindowedProgram simple(*server_, "simple", folder_.path(), {KeyReportRequest(report)});
   const std::string window = simple.WaitForWindow();
   ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  ASSERT_TRUE(wintest::WaitForPicture(*server_, window, 960, 720)) << "the window shows nothing";
+  // A key ends simple at its next frame; after each Alt+Enter the window
+  // goes on to show new frames. (Xvfb has no window manager to make the
+  // window full screen, so its size stays.)
   Type(window, "key alt+Return");
-  EXPECT_FALSE(simple.WaitForExit(1s).has_value()) << "Alt+Enter ended the program";
+  EXPECT_TRUE(wintest::ShowsNewPictures(*server_, window, 960, 720, 2))
+      << "Alt+Enter ended the program";
+  EXPECT_TRUE(simple.Running()) << "Alt+Enter ended the program";
   Type(window, "key alt+Return");
-  EXPECT_FALSE(simple.WaitForExit(500ms).has_value()) << "Alt+Enter ended the program";
+  EXPECT_TRUE(wintest::ShowsNewPictures(*server_, window, 960, 720, 2))
+      << "Alt+Enter ended the program";
+  EXPECT_TRUE(simple.Running()) << "Alt+Enter ended the program";
   Type(window, "key x");
-  ASSERT_EQ(simple.WaitForExit(5s), 0) << simple.ErrorOutput();
+  ASSERT_EQ(simple.WaitForExit(sktest::kGenerousDeadline), 0) << simple.ErrorOutput();
   std::ifstream in(report);
   std::stringstream keys;
   keys << in.rdbuf();
@@ -141,36 +141,21 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {
   WindowedProgram simple(*server_, "simple", folder_.path());
   const std::string window = simple.WaitForWindow();
   ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(wintest::WaitForPicture(*server_, window, 960, 720)) << "the window shows nothing";
   server_->Run(std::string(X_CLOSE) + " " + window);
-  EXPECT_EQ(simple.WaitForExit(5s), 0) << simple.ErrorOutput();
+  EXPECT_EQ(simple.WaitForExit(sktest::kGenerousDeadline), 0) << simple.ErrorOutput();
 }
 
 TEST_F(WindowTest, AProgramThatOnlyPrintsOpensNoWindow) {
   // Without a display a window could not open: the program would fail.
   WindowedProgram glyedit(*server_, "glyedit", folder_.path(), {"DISPLAY"});
-  EXPECT_EQ(glyedit.WaitForExit(5s), 0) << glyedit.ErrorOutput();
+  EXPECT_EQ(glyedit.WaitForExit(sktest::kGenerousDeadline), 0) << glyedit.ErrorOutput();
   EXPECT_EQ(glyedit.ErrorOutput(), "");
 }
 
 // The help screen of glyedit is text mode: the window shows the headless
 // picture, sharply scaled to 960 x 720, and a cursor that blinks in one cell.
 TEST_F(WindowTest, TextScreenShowsTheHeadlessPictureAndABlinkingCursor) {
-  WindowedProgram glyedit(*server_, "glyedit", folder_.path(), {}, {"FONT000"});
-  const std::string window = glyedit.WaitForWindow();
-  ASSERT_FALSE(window.empty()) << glyedit.ErrorOutput();
-  std::this_thread::sleep_for(400ms);
-  // The cursor is on for 8 frames and off for 8 (114 ms each).
-  std::vector<Image> shots;
-  for (int i = 0; i < 6; ++i) {
-    std::optional<Image> shot = wintest::ShootWindow(*server_, window);
-    ASSERT_TRUE(shot.has_value());
-    ASSERT_EQ(shot->width, 960);
-    ASSERT_EQ(shot->height, 720);
-    shots.push_back(std::move(*shot));
-    std::this_thread::sleep_for(45ms);
-  }
-
   const auto dump = folder_ / "dump";
   const sktest::RunResult headless = sktest::RunScrollkit(
       {"run", "--headless", "--dump", dump.string(), "glyedit", "FONT000"}, folder_.path());
@@ -187,9 +172,17 @@ TEST_F(WindowTest, TextScreenShowsTheHeadlessPictureAndABlinkingCursor) {
   std::vector<std::uint32_t> expected(960 * 720);
   scaler.Scale(packed, 0, 720, reinterpret_cast<std::uint8_t*>(expected.data()), 960 * 4);
 
+  WindowedProgram glyedit(*server_, "glyedit", folder_.path(), {}, {"FONT000"});
+  const std::string window = glyedit.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << glyedit.ErrorOutput();
+  ASSERT_TRUE(wintest::WaitForPicture(*server_, window, 960, 720)) << "the window shows nothing";
+  // Shots until both the cursor's phases were seen, and at least six: it is
+  // on for 8 frames and off for 8 (114 ms each).
+  int shots = 0;
   int exact_shots = 0;
   int left = 960, right = -1, top = 720, bottom = -1;
-  for (const Image& shot : shots) {
+  const auto take = [&](const Image& shot) {
+    ++shots;
     bool exact = true;
     for (int y = 0; y < 720; ++y) {
       for (int x = 0; x < 960; ++x) {
@@ -204,9 +197,12 @@ TEST_F(WindowTest, TextScreenShowsTheHeadlessPictureAndABlinkingCursor) {
       }
     }
     if (exact) ++exact_shots;
-  }
+    return shots >= 6 && exact_shots > 0 && exact_shots < shots;
+  };
+  wintest::ShootUntil(*server_, window, 960, 720, take);
+  ASSERT_GT(shots, 0) << "no shot of 960 x 720";
   EXPECT_GT(exact_shots, 0) << "no shot shows the text screen as the headless run";
-  ASSERT_LT(exact_shots, static_cast<int>(shots.size())) << "the cursor never showed";
+  ASSERT_LT(exact_shots, shots) << "the cursor never showed";
   // An underline of one cell: 8 x 2 pixels at 1.5 x 1.8, blends included.
   EXPECT_LE(right - left + 1, 14) << "cursor from x " << left << " to " << right;
   EXPECT_LE(bottom - top + 1, 6) << "cursor from y " << top << " to " << bottom;
@@ -232,7 +228,7 @@ TEST_P(WindowKeyTest, ArrivesAsTheBiosKeystroke) {
   const std::string window = simple.WaitForWindow();
   ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
   Type(window, GetParam().xdotool);
-  ASSERT_EQ(simple.WaitForExit(5s), 0) << simple.ErrorOutput();
+  ASSERT_EQ(simple.WaitForExit(sktest::kGenerousDeadline), 0) << simple.ErrorOutput();
   std::ifstream in(report);
   std::stringstream keys;
   keys << in.rdbuf();
@@ -268,61 +264,83 @@ void PrintTo(const RenderPath& path, std::ostream* out) {
 
 class WindowPictureTest : public WindowTest, public ::testing::WithParamInterface<RenderPath> {};
 
+// A 1700 x 1200 shot read as the 320 x 200 picture at 5 x 6 between bars of
+// 50 columns.
+struct BarredPicture {
+  std::vector<std::uint8_t> seen = std::vector<std::uint8_t>(320 * 200 * 3);
+  int uneven_blocks = 0;
+  int lit_bar_pixels = 0;
+  bool all_black = true;
+};
+
+BarredPicture ReadBarredPicture(const Image& shot) {
+  BarredPicture picture;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const std::uint8_t* corner = shot.At(50 + 5 * x, 6 * y);
+      for (int dy = 0; dy < 6; ++dy) {
+        for (int dx = 0; dx < 5; ++dx) {
+          if (!std::equal(corner, corner + 3, shot.At(50 + 5 * x + dx, 6 * y + dy))) {
+            ++picture.uneven_blocks;
+          }
+        }
+      }
+      std::copy(corner, corner + 3, &picture.seen[static_cast<std::size_t>((y * 320 + x) * 3)]);
+    }
+  }
+  for (int y = 0; y < 1200; ++y) {
+    for (int x : {0, 25, 49, 1650, 1675, 1699}) {
+      const std::uint8_t* p = shot.At(x, y);
+      if (p[0] != 0 || p[1] != 0 || p[2] != 0) ++picture.lit_bar_pixels;
+    }
+  }
+  for (std::uint8_t value : picture.seen) picture.all_black = picture.all_black && value == 0;
+  return picture;
+}
+
 TEST_P(WindowPictureTest, ShowsAHeadlessFrameExactlyBetweenBlackBars) {
+  const auto started = std::chrono::steady_clock::now();
   WindowedProgram simple(*server_, "simple", folder_.path(), GetParam().env);
   const std::string window = simple.WaitForWindow();
   ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
   // 1600 x 1200 is 320 x 200 at 5 x 6; 50 columns of black on either side.
   server_->Run("xdotool windowmove --sync " + window + " 0 0");
   server_->Run("xdotool windowsize --sync " + window + " 1700 1200");
-  std::this_thread::sleep_for(700ms);
-  const std::optional<Image> shot = wintest::ShootWindow(*server_, window);
-  ASSERT_TRUE(shot.has_value());
+  // The window has its new size before the program draws at it: shoot
+  // until a shot shows a frame at the new scale.
+  const std::optional<Image> shot =
+      wintest::ShootUntil(*server_, window, 1700, 1200, [](const Image& image) {
+        const BarredPicture picture = ReadBarredPicture(image);
+        return picture.uneven_blocks == 0 && picture.lit_bar_pixels == 0 && !picture.all_black;
+      });
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+  ASSERT_TRUE(shot.has_value()) << "no shot of 1700 x 1200";
   ASSERT_EQ(shot->width, 1700);
   ASSERT_EQ(shot->height, 1200);
-
-  std::vector<std::uint8_t> seen(320 * 200 * 3);
-  int uneven_blocks = 0;
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) {
-      const std::uint8_t* corner = shot->At(50 + 5 * x, 6 * y);
-      for (int dy = 0; dy < 6; ++dy) {
-        for (int dx = 0; dx < 5; ++dx) {
-          if (!std::equal(corner, corner + 3, shot->At(50 + 5 * x + dx, 6 * y + dy))) {
-            ++uneven_blocks;
-          }
-        }
-      }
-      std::copy(corner, corner + 3, &seen[static_cast<std::size_t>((y * 320 + x) * 3)]);
-    }
-  }
-  EXPECT_EQ(uneven_blocks, 0) << "some PC pixels are not 5 x 6 blocks of one colour";
-  int lit_bar_pixels = 0;
-  for (int y = 0; y < 1200; ++y) {
-    for (int x : {0, 25, 49, 1650, 1675, 1699}) {
-      const std::uint8_t* p = shot->At(x, y);
-      if (p[0] != 0 || p[1] != 0 || p[2] != 0) ++lit_bar_pixels;
-    }
-  }
-  EXPECT_EQ(lit_bar_pixels, 0) << "the bars beside the 4:3 picture are not black";
+  const BarredPicture picture = ReadBarredPicture(*shot);
+  EXPECT_EQ(picture.uneven_blocks, 0) << "some PC pixels are not 5 x 6 blocks of one colour";
+  EXPECT_EQ(picture.lit_bar_pixels, 0) << "the bars beside the 4:3 picture are not black";
 
   Type(window, "key space");
-  ASSERT_EQ(simple.WaitForExit(5s), 0) << simple.ErrorOutput();
+  ASSERT_EQ(simple.WaitForExit(sktest::kGenerousDeadline), 0) << simple.ErrorOutput();
 
   // The scroll position depends on how long the window ran, so look for the
-  // headless frame that shows the same.
+  // headless frame that shows the same, among at least the first 400 and
+  // every frame of the time the window ran.
+  const int frames = std::max(400, static_cast<int>(seconds.count() + 3) * 71);
   const auto dump = folder_ / "dump";
   const sktest::RunResult headless = sktest::RunScrollkit(
-      {"run", "--headless", "--frames", "400", "--dump", dump.string(), "simple"}, folder_.path());
+      {"run", "--headless", "--frames", std::to_string(frames), "--dump", dump.string(), "simple"},
+      folder_.path());
   ASSERT_EQ(headless.exit_code, 0) << headless.err;
   int matching_frame = 0;
-  bool all_black = true;
-  for (int n = 1; n <= 400 && matching_frame == 0; ++n) {
-    const vpc::Picture picture = PictureOf(sktest::ReadSnapshot(sktest::FrameFile(dump, n)));
-    if (picture.rgb == seen) matching_frame = n;
+  for (int n = 1; n <= frames && matching_frame == 0; ++n) {
+    if (PictureOf(sktest::ReadSnapshot(sktest::FrameFile(dump, n))).rgb == picture.seen) {
+      matching_frame = n;
+    }
   }
-  for (std::uint8_t value : seen) all_black = all_black && value == 0;
-  EXPECT_FALSE(all_black) << "the window shows nothing";
+  EXPECT_FALSE(picture.all_black) << "the window shows nothing";
   EXPECT_GT(matching_frame, 0) << "the window shows no frame of the headless run";
 }
 

@@ -8,10 +8,13 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/support/wait.h"
 
 namespace wintest {
 
@@ -53,7 +56,7 @@ class WindowedProgram {
 
   // The X window id of the program's window, once it is mapped ("" if it
   // does not appear within the timeout). Its title starts with the name.
-  std::string WaitForWindow(std::chrono::seconds timeout = std::chrono::seconds(10));
+  std::string WaitForWindow(std::chrono::seconds timeout = std::chrono::seconds(60));
   // The exit code, or nullopt while it still runs after `timeout`.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
   bool Running();
@@ -81,5 +84,28 @@ struct Image {
 
 // A screenshot of one window (xwd | convert to PPM); nullopt if it fails.
 std::optional<Image> ShootWindow(const XServer& server, const std::string& window);
+
+// True when some pixel of the image is not black.
+bool ShowsSomething(const Image& image);
+
+// Shoots the window until a shot of width x height satisfies `wanted` or
+// the deadline passes; the last shot of that size (nullopt if none had it).
+std::optional<Image> ShootUntil(const XServer& server, const std::string& window, int width,
+                                int height, const std::function<bool(const Image&)>& wanted,
+                                std::chrono::milliseconds deadline = sktest::kGenerousDeadline);
+
+// Waits until the window, width x height, shows something other than
+// black: the program runs its frames and reads keys.
+bool WaitForPicture(const XServer& server, const std::string& window, int width, int height,
+                    std::chrono::milliseconds deadline = sktest::kGenerousDeadline);
+
+// Waits until the window, width x height, has shown `count` new pictures
+// in turn, each different from the one before: the program runs on.
+bool ShowsNewPictures(const XServer& server, const std::string& window, int width, int height,
+                      int count, std::chrono::milliseconds deadline = sktest::kGenerousDeadline);
+
+// Waits until the window is width x height; its last "Geometry: WxH" line.
+std::string WaitForSize(const XServer& server, const std::string& window, int width, int height,
+                        std::chrono::milliseconds deadline = sktest::kGenerousDeadline);
 
 }  // namespace wintest

@@ -1,4 +1,4 @@
-#include "tests/window/x_session.h"
+#include "tests/support/x_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -202,6 +203,64 @@ std::string WindowedProgram::ErrorOutput() const {
 
 std::optional<Image> ShootWindow(const XServer& server, const std::string& window) {
   return ParsePpm(server.Run("xwd -silent -id " + window + " | convert xwd:- ppm:-"));
+}
+
+bool ShowsSomething(const Image& image) {
+  return std::any_of(image.rgb.begin(), image.rgb.end(), [](std::uint8_t v) { return v != 0; });
+}
+
+std::optional<Image> ShootUntil(const XServer& server, const std::string& window, int width,
+                                int height, const std::function<bool(const Image&)>& wanted,
+                                std::chrono::milliseconds deadline) {
+  std::optional<Image> last;
+  sktest::WaitUntil(
+      [&] {
+        std::optional<Image> shot = ShootWindow(server, window);
+        if (!shot || shot->width != width || shot->height != height) return false;
+        last = std::move(shot);
+        return wanted(*last);
+      },
+      deadline);
+  return last;
+}
+
+bool WaitForPicture(const XServer& server, const std::string& window, int width, int height,
+                    std::chrono::milliseconds deadline) {
+  const std::optional<Image> shot =
+      ShootUntil(server, window, width, height, ShowsSomething, deadline);
+  return shot && ShowsSomething(*shot);
+}
+
+bool ShowsNewPictures(const XServer& server, const std::string& window, int width, int height,
+                      int count, std::chrono::milliseconds deadline) {
+  std::optional<std::vector<std::uint8_t>> last;
+  int new_pictures = 0;
+  ShootUntil(
+      server, window, width, height,
+      [&](const Image& shot) {
+        if (last && shot.rgb != *last) ++new_pictures;
+        last = shot.rgb;
+        return new_pictures >= count;
+      },
+      deadline);
+  return new_pictures >= count;
+}
+
+std::string WaitForSize(const XServer& server, const std::string& window, int width, int height,
+                        std::chrono::milliseconds deadline) {
+  const std::string wanted =
+      "Geometry: " + std::to_string(width) + "x" + std::to_string(height) + "\n";
+  std::string line;
+  sktest::WaitUntil(
+      [&] {
+        const std::string geometry = server.Run("xdotool getwindowgeometry " + window);
+        const std::size_t at = geometry.find("Geometry: ");
+        line =
+            at == std::string::npos ? geometry : geometry.substr(at, geometry.find('\n', at) - at);
+        return geometry.find(wanted) != std::string::npos;
+      },
+      deadline);
+  return line;
 }
 
 }  // namespace wintest
