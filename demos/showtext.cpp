@@ -1,6 +1,7 @@
 // showtext: five fixed lines of text drawn straight onto the screen with the
 // font, until a key is read.
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "kit/font.h"
@@ -58,7 +59,10 @@ void RunProgram() {
   SetGraphicsMode();
   LoadPalette("FONT018");
   LoadFont("FONT018", FontForm::kAsStored);
-  for (const TextLine& line : kLines) DrawString(line.x, line.y, line.text);
+  for (int i = 0; i < static_cast<int>(std::size(kLines)); ++i) {
+    const TextLine& line = kLines[i];
+    DrawString(line.x, line.y, LineText(i, line.text));
+  }
   pc::ReadKey();
   FreeFont();
   SetTextMode();

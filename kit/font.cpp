@@ -47,7 +47,7 @@ void StoreGlyph(GlyphEntry& entry, std::uint8_t width, std::uint8_t height) {
 void LoadFont(std::string_view name, FontForm form) {
   const std::string file_name = std::string(name) + ".GLY";
   pc::File file;
-  pc::OpenFile(file, file_name);
+  pc::OpenFile(file, pc::ShownFontFile(file_name));
   pc::SeekFile(file, kSignatureBytes);
   while (!pc::AtEndOfFile(file)) {
     std::uint8_t code = 0;
@@ -76,6 +76,10 @@ void LoadFont(std::string_view name, FontForm form) {
     for (std::uint16_t i = 0; i < GlyphBytes(space); ++i) space.pixels[i] = 0;
   }
   pc::CloseFile(file);
+}
+
+std::string_view LineText(int line, std::string_view own) {
+  return pc::ShownText(line, own);
 }
 
 void FreeFont() {

@@ -37,5 +37,10 @@ enum class FontForm {
   kAsStored,        // the editor and the static text screen
 };
 
+// Reads NAME.GLY (or the font file a show gives instead).
 void LoadFont(std::string_view name, FontForm form);
 void FreeFont();
+
+// The text of line `line` that a program draws with the font: its own
+// `own`, or a show's line in its place.
+std::string_view LineText(int line, std::string_view own);

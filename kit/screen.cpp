@@ -38,7 +38,7 @@ void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour) {
 void LoadPalette(std::string_view name) {
   const std::string file_name = std::string(name) + ".PAL";
   pc::File file;
-  pc::OpenFile(file, file_name);
+  pc::OpenFile(file, pc::ShownPaletteFile(file_name));
   pc::ReadFile(file, Palette);
   pc::CloseFile(file);
   for (int i = 0; i < 256; ++i) {

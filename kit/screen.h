@@ -17,5 +17,6 @@ void WaitRetrace();
 void SetDacColor(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 // Video byte (320 * y + x) modulo 65536, without clipping.
 void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour);
-// Reads NAME.PAL into Palette and programs all 256 DAC registers from it.
+// Reads NAME.PAL (or the palette file a show gives instead) into Palette and programs all 256 DAC
+// registers from it.
 void LoadPalette(std::string_view name);

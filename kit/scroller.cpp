@@ -11,7 +11,7 @@ TextCursorRecord TextCursor;
 
 void StartScrollText(std::string_view text) {
   TextCursor.column = 1;
-  ScrollText = text;
+  ScrollText = pc::ShownText(0, text);
   TextCursor.position = 1;
 }
 

@@ -9,16 +9,18 @@
 
 inline constexpr int kStripColumns = 320;
 
-// The scroll text: 1..255 characters, each used as a code into the FontTable.
+// The scroll text, each character used as a code into the FontTable: a
+// program's own of 1..255 characters, or a show's of up to 65536.
 extern std::string_view ScrollText;
 
 struct TextCursorRecord {
-  int position;          // 1-based character of ScrollText
+  int position;          // 1-based character of ScrollText, up to 65536
   std::uint16_t column;  // 1..width + 1; wide enough for a 255-pixel glyph's gap
 };
 extern TextCursorRecord TextCursor;
 
-// Puts the cursor on the first character, column 1.
+// Puts the cursor on the first character, column 1, of `text` (or of the
+// text a show gives in its place).
 void StartScrollText(std::string_view text);
 // Moves the cursor one column on, to the next character after the gap column.
 void AdvanceCursor();

@@ -110,4 +110,16 @@ void CloseFile(File& file, Where where = Where::current());
 // The window's caption (the editor shows its state there); ignored headless.
 void SetCaption(std::string_view caption);
 
+// A show (`scrollkit run NAME.show`) runs a program with another text and
+// other font and palette files. The kit asks here for what it is about to
+// use; outside a show, and for what a show does not replace, the answer is
+// the program's own.
+// Text line `line` of the program (0: a scroller's text; 0..4: showtext's
+// five lines). A show that gives fewer lines leaves the others empty.
+std::string_view ShownText(int line, std::string_view own);
+// The file to open in place of the program's font file (NAME.GLY) or its
+// palette file (NAME.PAL).
+std::string_view ShownFontFile(std::string_view own);
+std::string_view ShownPaletteFile(std::string_view own);
+
 }  // namespace pc

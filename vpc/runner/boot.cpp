@@ -11,6 +11,7 @@
 #include "vpc/core/exit_status.h"
 #include "vpc/core/file_fault.h"
 #include "vpc/core/machine.h"
+#include "vpc/core/show.h"
 #include "vpc/hosts/host_factories.h"
 #include "vpc/runner/runner_config.h"
 
@@ -70,6 +71,7 @@ void Boot(int argc, char** argv) {
   SetKeyScript(config.keys);
   SetSpaceAtRetrace(config.frames);
   SetKeyReportFile(config.key_report);
+  SetShow(std::move(config.show));
 }
 
 }  // namespace vpc

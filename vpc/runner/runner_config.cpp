@@ -1,6 +1,9 @@
 #include "vpc/runner/runner_config.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 
 namespace vpc {
@@ -31,6 +34,51 @@ std::optional<std::string> Unhex(std::string_view text) {
   return out;
 }
 
+// Texts go in base 64: a show's text of 64 KiB must fit the 128 KiB that
+// Linux allows one environment string.
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string Base64(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, text.size() - i);
+    std::uint32_t group = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const auto byte = k < n ? static_cast<unsigned char>(text[i + k]) : 0u;
+      group = (group << 8) | byte;
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      out.push_back(k <= n ? kBase64[(group >> (18 - 6 * k)) & 63] : '=');
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> Unbase64(std::string_view text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); i += 4) {
+    std::uint32_t group = 0;
+    std::size_t pad = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const char ch = text[i + k];
+      std::uint32_t value = 0;
+      if (ch == '=' && k >= 2 && i + 4 == text.size()) {
+        ++pad;
+      } else {
+        const char* at = std::strchr(kBase64, ch);
+        if (ch == '\0' || at == nullptr || pad != 0) return std::nullopt;
+        value = static_cast<std::uint32_t>(at - kBase64);
+      }
+      group = (group << 6) | value;
+    }
+    for (std::size_t k = 0; k < 3 - pad; ++k) {
+      out.push_back(static_cast<char>((group >> (16 - 8 * k)) & 255));
+    }
+  }
+  return out;
+}
+
 template <typename Number>
 bool ParseNumber(std::string_view text, Number& value) {
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -56,6 +104,13 @@ std::string EncodeRunnerConfig(const RunnerConfig& config) {
   out << "report=" << Hex(config.key_report) << ';';
   out << "fault=" << Hex(config.file_fault) << ';';
   out << "capture=" << Hex(config.capture_dir) << ';';
+  if (config.show.has_text) {
+    out << "lines=";
+    for (const std::string& line : config.show.text_lines) out << Base64(line) << ',';
+    out << ';';
+  }
+  out << "font=" << Hex(config.show.font_file) << ';';
+  out << "palette=" << Hex(config.show.palette_file) << ';';
   return out.str();
 }
 
@@ -103,6 +158,18 @@ std::optional<RunnerConfig> DecodeRunnerConfig(std::string_view text, std::strin
                                           item.substr(dot2 + 1) == "1"});
         }
       }
+    } else if (name == "lines") {
+      config.show.has_text = true;
+      std::string_view rest = value;
+      while (ok && !rest.empty()) {
+        const auto comma = rest.find(',');
+        ok = comma != std::string_view::npos;
+        if (!ok) break;
+        const std::optional<std::string> line = Unbase64(rest.substr(0, comma));
+        rest.remove_prefix(comma + 1);
+        ok = line.has_value();
+        if (ok) config.show.text_lines.push_back(*line);
+      }
     } else {
       const std::optional<std::string> decoded = Unhex(value);
       ok = decoded.has_value();
@@ -112,6 +179,8 @@ std::optional<RunnerConfig> DecodeRunnerConfig(std::string_view text, std::strin
       if (ok && name == "report") config.key_report = *decoded;
       if (ok && name == "fault") config.file_fault = *decoded;
       if (ok && name == "capture") config.capture_dir = *decoded;
+      if (ok && name == "font") config.show.font_file = *decoded;
+      if (ok && name == "palette") config.show.palette_file = *decoded;
     }
     if (!ok) {
       error = "bad value for " + std::string(name);

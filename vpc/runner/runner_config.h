@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vpc/capture/recorders.h"
+#include "vpc/core/show.h"
 #include "vpc/core/state.h"
 
 namespace vpc {
@@ -28,6 +29,8 @@ struct RunnerConfig {
   // folder. The tour runs demos in the data folder but captures where the
   // user started it.
   std::string capture_dir;
+  // A show's text and files in place of the program's own.
+  ShowSubstitution show;
 };
 
 std::string EncodeRunnerConfig(const RunnerConfig& config);
