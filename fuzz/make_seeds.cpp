@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "kit/font.h"
+#if defined(SCROLLKIT_SHOW_SEEDS)
+#include "tools/showlib/show_file.h"
+#endif
 
 namespace {
 
@@ -175,6 +178,30 @@ void WriteImageSeed(const fs::path& folder, const std::string& name, const Bytes
 
 }  // namespace
 
+// Show files as `scrollkit new` writes them, as people edit them (CRLF,
+// comments, literal and multi-line strings, inline tables) and with mistakes.
+std::vector<std::pair<std::string, std::string>> ShowSeeds() {
+  std::vector<std::pair<std::string, std::string>> seeds = {
+      {"crlf", "effect = \"bars\"\r\ntext = 'HELLO   '\r\nfont = \"F.GLY\"\r\n"},
+      {"multiline", "effect = \"water\"\ntext = \"\"\"\nONE \\\n  TWO\"\"\"\n"},
+      {"lines", "effect = \"showtext\" # five lines\nlines = [ \"A\", 'B',\n  \"C\" ]\n"},
+      {"palette-only", "effect = \"colwave\"\npalette = \"F.PAL\"\n"},
+      {"short-palette", "effect = \"simple\"\nfont = \"F.GLY\"\npalette = \"SHORT.PAL\"\n"},
+      {"unknown-key", "effect = \"simple\"\n[extra]\nspeed = 3\n"},
+      {"inline-table", "effect = { name = \"simple\" }\n"},
+      {"escapes", "effect = \"flybar\"\ntext = \"\\u00C4\\t\\u0041\\\"\"\n"},
+      {"bad-toml", "effect = \"simple\nfont = \n"},
+  };
+#if defined(SCROLLKIT_SHOW_SEEDS)
+  for (const showlib::Effect& effect : showlib::Effects()) {
+    const std::string name(effect.name);
+    seeds.emplace_back("new-" + name, showlib::StarterShow(effect, ""));
+    seeds.emplace_back("new-" + name + "-font", showlib::StarterShow(effect, "F.GLY"));
+  }
+#endif
+  return seeds;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: make_seeds FOLDER [FILE.GLY|FILE.PAL ...]\n");
@@ -207,6 +234,7 @@ int main(int argc, char** argv) {
     }
   }
   for (const auto& [name, text] : KeyNameSeeds()) WriteText(folder / "key_names" / name, text);
+  for (const auto& [name, text] : ShowSeeds()) WriteText(folder / "show_file" / name, text);
   for (const auto& [name, bytes] : EditorSeeds()) Write(folder / "editor_keys" / name, bytes);
   return 0;
 }

@@ -63,3 +63,9 @@ if(TARGET scrollkit_font_command)
   scrollkit_fuzz_target(font_tools SOURCES ${SCROLLKIT_FUZZ_DIR}/font_tools.cpp
                         LIBS scrollkit_font_command)
 endif()
+
+if(TARGET showlib)
+  scrollkit_fuzz_target(show_file SOURCES ${SCROLLKIT_FUZZ_DIR}/show_file.cpp LIBS showlib)
+  target_link_libraries(${SCROLLKIT_FUZZ_PREFIX}make_seeds PRIVATE showlib)
+  target_compile_definitions(${SCROLLKIT_FUZZ_PREFIX}make_seeds PRIVATE SCROLLKIT_SHOW_SEEDS)
+endif()

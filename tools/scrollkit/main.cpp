@@ -7,6 +7,7 @@
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/play_command.h"
 #include "tools/scrollkit/run_command.h"
+#include "tools/scrollkit/show_command.h"
 #include "tools/scrollkit/usage.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
 
   scrollkit::AddRunCommand(app);
   scrollkit::AddPlayCommand(app);
+  scrollkit::AddNewCommand(app);
   scrollkit::AddFontCommand(app);
   scrollkit::AddGalleryCommand(app);
 

@@ -12,6 +12,7 @@
 
 #include "tools/scrollkit/launch.h"
 #include "tools/scrollkit/pack.h"
+#include "tools/scrollkit/show_command.h"
 #include "tools/scrollkit/usage.h"
 #include "vpc/core/exit_status.h"
 
@@ -25,6 +26,7 @@ struct PlayOptions {
   bool headless = false;
   std::int64_t frames = 0;
   bool frames_given = false;
+  std::string show;
 };
 
 // A file for the keys a demo leaves unread, removed when the tour ends.
@@ -64,6 +66,30 @@ bool IsEscape(const vpc::Keystroke& key) {
   return key.character == 27 && key.scan == 1;
 }
 
+// One show, in the window (or headless), until a key.
+void PlayShow(const PlayOptions& options, const PackLayout& layout) {
+  if (!IsShowFile(options.show)) {
+    UsageError("play", "\"" + options.show + "\" is not a show file (NAME.show)");
+  }
+  const LoadedShow show = LoadShowOrExit(options.show);
+  const std::optional<fs::path> executable = FindProgram(layout, show.effect);
+  if (!executable) {
+    std::cerr << "scrollkit: " << show.effect << " is not built or installed (looked in "
+              << layout.programs.string() << ")\n";
+    ExitWith(vpc::exit_status::kNotFound);
+  }
+  Launch launch;
+  launch.executable = *executable;
+  launch.folder = layout.data;
+  launch.config.headless = options.headless;
+  launch.config.frames = static_cast<std::uint64_t>(options.frames);
+  if (options.headless) launch.config.keys = {vpc::Keystroke{32, 57}};
+  launch.config.capture_dir = fs::current_path().string();
+  launch.config.show = show.substitution;
+  const int status = RunToEnd(launch);
+  if (status != 0) ExitWith(status);
+}
+
 void Play(const PlayOptions& options) {
   if (options.frames_given && options.frames < 1) {
     UsageError("play",
@@ -73,6 +99,10 @@ void Play(const PlayOptions& options) {
     UsageError("play", "a headless tour needs --frames N (each demo then ends after frame N)");
   }
   const PackLayout layout = FindPackLayout();
+  if (!options.show.empty()) {
+    PlayShow(options, layout);
+    return;
+  }
   KeyReportFile report;
   if (report.path().empty()) {
     std::cerr << "scrollkit: cannot make a temporary file for the tour\n";
@@ -121,6 +151,8 @@ void AddPlayCommand(CLI::App& app) {
   play->add_option("--frames", options->frames, "End each demo after its frame N")
       ->type_name("N")
       ->each([options](const std::string&) { options->frames_given = true; });
+  play->add_option("SHOW", options->show, "A show file (NAME.show) to play instead of the tour")
+      ->type_name("NAME.show");
   play->footer(
       "The demos run with the pack's data folder as their current folder, so the tour "
       "works from any folder; screenshots and recordings still go into the folder\n"

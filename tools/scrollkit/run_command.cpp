@@ -12,6 +12,7 @@
 
 #include "tools/scrollkit/launch.h"
 #include "tools/scrollkit/pack.h"
+#include "tools/scrollkit/show_command.h"
 #include "tools/scrollkit/usage.h"
 #include "vpc/core/exit_status.h"
 #include "vpc/runner/keynames.h"
@@ -112,10 +113,28 @@ vpc::RunnerConfig MakeConfig(const RunOptions& options) {
   return config;
 }
 
-void Run(const RunOptions& options) {
+void Run(RunOptions options) {
+  std::optional<LoadedShow> show;
+  if (IsShowFile(options.program)) {
+    if (!options.args.empty()) RunUsageError("a show takes no program arguments");
+    show = LoadShowOrExit(options.program);
+    options.program = show->effect;
+    // showtext waits for a key: a headless show gets the Space the tour gives it.
+    if (options.headless && !options.keys_given && show->effect == "showtext") {
+      options.keys = "Space";
+      options.keys_given = true;
+    }
+  }
   Launch launch;
   launch.config = MakeConfig(options);
   const PackLayout layout = FindPackLayout();
+  if (show) {
+    // The effect finds its own data files (those the show keeps) in the
+    // pack's data folder; the show's files are named absolutely.
+    launch.config.show = show->substitution;
+    launch.folder = layout.data;
+    launch.config.capture_dir = fs::current_path().string();
+  }
   const std::optional<fs::path> executable = FindProgram(layout, options.program);
   if (!executable) {
     std::cerr << "scrollkit: " << options.program << " is not built or installed (looked in "
@@ -160,18 +179,22 @@ void AddRunCommand(CLI::App& app) {
                   "Integer scale of --png and --gif pictures (1: 320x200 graphics, 640x400 text)")
       ->type_name("K");
   run->add_option("--inject-fault", options->fault)->group("");
-  run->add_option("PROGRAM", options->program, "One of: " + ProgramList())->required();
+  run->add_option("PROGRAM", options->program,
+                  "One of: " + ProgramList() + "; or a show file NAME.show")
+      ->required();
   run->add_option("ARGS", options->args, "The program's command line");
   // Everything after PROGRAM belongs to the program, options included.
   run->positionals_at_end();
   run->footer(
       "PROGRAM runs in the current folder, so its data files (FONT000.PAL, FONT000.GLY, ...) are "
       "looked up there.\n"
+      "A show file (NAME.show, see 'scrollkit new --help') runs its effect with the show's text, "
+      "font and palette.\n"
       "Every picture, recording and snapshot appears whole or not at all; one that cannot be "
       "written is named with the reason.\n"
       "Exit status: the program's own (0, a run-time error number, 255 after Ctrl+Break); 124 "
-      "when a headless keyboard read finds no key left; 64 for a usage error; 70 when a "
-      "recording cannot be written.\n\n" +
+      "when a headless keyboard read finds no key left; 64 for a usage error; 65 for a mistake in "
+      "a show file; 70 when a recording cannot be written.\n\n" +
       HostKeysHelp());
   run->callback([options] { Run(*options); });
 }

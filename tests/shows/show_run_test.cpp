@@ -1,0 +1,238 @@
+// A show runs the effect's own code: with a made-up font it shows exactly
+// what the effect shows when that font stands under its own file names; a
+// long text runs to its end and starts again; `scrollkit new` writes shows
+// that play as they stand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/runner/support.h"
+#include "vpc/core/exit_status.h"
+#include "vpc/runner/runner_config.h"
+
+namespace {
+
+using sktest::TempDir;
+namespace fs = std::filesystem;
+
+struct EffectCase {
+  const char* effect;
+  const char* own_font;  // the stem of its own .GLY and .PAL
+};
+
+const EffectCase kEffects[] = {
+    {"simple", "FONT000"},  {"sinestrip", "FONT003"}, {"bouncer", "FONT099"},
+    {"colwave", "FONT010"}, {"flybar", "FONT010"},    {"bars", "FONT010"},
+    {"water", "FONT005"},   {"showtext", "FONT018"},
+};
+
+// A font of no program: widths 1..6, heights 3..40, and every seventh code
+// without a glyph, so the effects meet characters they cannot draw.
+std::vector<std::uint8_t> MadeUpFont() {
+  std::vector<sktest::GlyphRecord> glyphs;
+  for (int code = 32; code <= 93; ++code) {
+    if (code % 7 == 3) continue;
+    glyphs.push_back(sktest::MarkedGlyph(static_cast<std::uint8_t>(code),
+                                         static_cast<std::uint8_t>(1 + code % 6),
+                                         static_cast<std::uint8_t>(3 + (code * 5) % 38)));
+  }
+  return sktest::FontFileBytes(glyphs);
+}
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteText(const fs::path& file, const std::string& text) {
+  sktest::WriteBytes(file, {text.begin(), text.end()});
+}
+
+// Every file of a dump folder, by name.
+std::vector<std::pair<std::string, std::string>> DumpFiles(const fs::path& dump) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& entry : fs::directory_iterator(dump)) {
+    files.emplace_back(entry.path().filename().string(), ReadText(entry.path()));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class ShowSameAsEffectTest : public testing::TestWithParam<EffectCase> {};
+
+TEST_P(ShowSameAsEffectTest, GivesTheEffectsSnapshotsWithTheFontUnderItsOwnNames) {
+  const EffectCase& effect = GetParam();
+  const TempDir dir;
+  fs::create_directory(dir / "effect");
+  fs::create_directory(dir / "show");
+  const std::vector<std::uint8_t> font = MadeUpFont();
+  const std::vector<std::uint8_t> palette = sktest::TestPalette();
+  sktest::WriteBytes(dir / "effect" / (std::string(effect.own_font) + ".GLY"), font);
+  sktest::WriteBytes(dir / "effect" / (std::string(effect.own_font) + ".PAL"), palette);
+  sktest::WriteBytes(dir / "show" / "MINE.GLY", font);
+  sktest::WriteBytes(dir / "show" / "MINE.PAL", palette);
+  WriteText(dir / "show" / "mine.show",
+            "effect = \"" + std::string(effect.effect) + "\"\nfont = \"MINE.GLY\"\n");
+
+  const std::vector<std::string> options{"run",    "--headless", "--frames", "60",
+                                         "--keys", "Space",      "--dump",   "dump"};
+  std::vector<std::string> as_itself = options;
+  as_itself.push_back(effect.effect);
+  std::vector<std::string> as_show = options;
+  as_show.push_back("mine.show");
+  const sktest::RunResult itself = sktest::RunScrollkit(as_itself, dir / "effect");
+  const sktest::RunResult show = sktest::RunScrollkit(as_show, dir / "show");
+  ASSERT_EQ(itself.exit_code, 0) << itself.err;
+  ASSERT_EQ(show.exit_code, 0) << show.err;
+  const auto expected = DumpFiles(dir / "effect" / "dump");
+  const auto got = DumpFiles(dir / "show" / "dump");
+  ASSERT_GE(expected.size(), 2u);
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].first, expected[i].first);
+    EXPECT_TRUE(got[i].second == expected[i].second) << effect.effect << ": " << got[i].first;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, ShowSameAsEffectTest, testing::ValuesIn(kEffects),
+                         [](const auto& param_info) {
+                           return std::string(param_info.param.effect);
+                         });
+
+TEST(ShowTextTest, TheEffectsOwnTextWrittenOutChangesNothing) {
+  const TempDir dir;
+  const std::string own =
+      "HMM... THAT IS SIMPLE SCROLLING. AS U SEE....  IT USE FONT000.GLY TO PLAY              ";
+  WriteText(dir / "own.show", "effect = \"simple\"\ntext = \"" + own + "\"\n");
+  WriteText(dir / "none.show", "effect = \"simple\"\n");
+  for (const char* name : {"own", "none"}) {
+    const sktest::RunResult result = sktest::RunScrollkit(
+        {"run", "--headless", "--frames", "200", "--dump", name, std::string(name) + ".show"},
+        dir.path());
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+  }
+  EXPECT_TRUE(DumpFiles(dir / "own") == DumpFiles(dir / "none"));
+}
+
+// 'A' and 'B' two columns wide, with the gap three: each frame of simple
+// (3 columns) feeds exactly one character, so a 2,000-character text comes
+// round every 2,000 frames.
+TEST(ShowTextTest, ALongTextRunsToItsEndAndStartsAgain) {
+  const TempDir dir;
+  const auto plain = [](std::uint8_t code, std::uint8_t colour) {
+    return sktest::GlyphRecord{code, 2, 4, std::vector<std::uint8_t>(8, colour)};
+  };
+  sktest::WriteBytes(dir / "AB.GLY", sktest::FontFileBytes({plain('A', 1), plain('B', 2)}));
+  sktest::WriteBytes(dir / "AB.PAL", sktest::TestPalette());
+  WriteText(dir / "long.show",
+            "effect = \"simple\"\nfont = \"AB.GLY\"\ntext = \"" + std::string(1999, 'A') + "B\"\n");
+  std::vector<sktest::PngPicture> pictures;
+  for (int frames : {1050, 2050, 4050}) {
+    const std::string png = std::to_string(frames) + ".png";
+    const sktest::RunResult result = sktest::RunScrollkit(
+        {"run", "--headless", "--frames", std::to_string(frames), "--png", png, "long.show"},
+        dir.path());
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    pictures.push_back(sktest::ReadPng(dir / png));
+  }
+  const auto palette = sktest::TestPalette();
+  const std::array<std::uint8_t, 3> b_colour{sktest::Shown(palette[6]), sktest::Shown(palette[7]),
+                                             sktest::Shown(palette[8])};
+  const auto count_b = [&](const sktest::PngPicture& picture) {
+    int count = 0;
+    for (int x = 0; x < 320; ++x) count += picture.At(x, 0) == b_colour ? 1 : 0;
+    return count;
+  };
+  EXPECT_EQ(count_b(pictures[0]), 0) << "the last character came too early";
+  EXPECT_EQ(count_b(pictures[1]), 2) << "the last character did not come at its place";
+  EXPECT_TRUE(pictures[1].rgb == pictures[2].rgb) << "the second pass differs from the first";
+}
+
+TEST(ShowConfigTest, ALongTextOfEveryByteTravelsToTheProgram) {
+  vpc::RunnerConfig config;
+  config.show.has_text = true;
+  std::string text(65536, '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(i * 7 % 256);
+  config.show.text_lines = {text, "", "X;,="};
+  config.show.font_file = "/a b/F.GLY";
+  config.show.palette_file = "/c;d/F.PAL";
+  const std::string encoded = vpc::EncodeRunnerConfig(config);
+  // One environment string of Linux holds at most 128 KiB, its name included.
+  EXPECT_LT(encoded.size() + std::string(vpc::kRunnerVariable).size() + 2, 131072u);
+  std::string error;
+  const std::optional<vpc::RunnerConfig> decoded = vpc::DecodeRunnerConfig(encoded, error);
+  ASSERT_TRUE(decoded.has_value()) << error;
+  EXPECT_TRUE(decoded->show == config.show);
+  EXPECT_FALSE(vpc::DecodeRunnerConfig(encoded + "lines=QQ=,;", error).has_value());
+}
+
+class NewShowTest : public testing::TestWithParam<EffectCase> {};
+
+TEST_P(NewShowTest, WritesAShowThatPlaysAsItStands) {
+  const TempDir dir;
+  const std::string effect = GetParam().effect;
+  const sktest::RunResult made =
+      sktest::RunScrollkit({"new", "first.show", "--effect", effect}, dir.path());
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  const std::string text = ReadText(dir / "first.show");
+  EXPECT_NE(text.find("effect = \"" + effect + "\""), std::string::npos) << text;
+  EXPECT_NE(text.find("# "), std::string::npos) << text;
+  const sktest::RunResult played =
+      sktest::RunScrollkit({"play", "--headless", "--frames", "30", "first.show"}, dir.path());
+  EXPECT_EQ(played.exit_code, 0) << played.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, NewShowTest, testing::ValuesIn(kEffects),
+                         [](const auto& param_info) {
+                           return std::string(param_info.param.effect);
+                         });
+
+TEST(NewShowCommandTest, NamesTheFontRelativeToTheShow) {
+  const TempDir dir;
+  fs::create_directory(dir / "fonts");
+  fs::create_directory(dir / "shows");
+  sktest::WriteBytes(dir / "fonts" / "MINE.GLY", MadeUpFont());
+  sktest::WriteBytes(dir / "fonts" / "MINE.PAL", sktest::TestPalette());
+  const sktest::RunResult made = sktest::RunScrollkit(
+      {"new", "shows/mine.show", "--effect", "water", "--font", "fonts/MINE.GLY"}, dir.path());
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  EXPECT_NE(ReadText(dir / "shows" / "mine.show").find("font = \"../fonts/MINE.GLY\""),
+            std::string::npos);
+  const sktest::RunResult played =
+      sktest::RunScrollkit({"run", "--headless", "--frames", "10", "mine.show"}, dir / "shows");
+  EXPECT_EQ(played.exit_code, 0) << played.err;
+}
+
+TEST(NewShowCommandTest, RefusesWhatItCannotDoAndWritesNothing) {
+  const TempDir dir;
+  WriteText(dir / "taken.show", "mine\n");
+  struct Refusal {
+    std::vector<std::string> args;
+    int status;
+    std::string said;
+  };
+  const Refusal refusals[] = {
+      {{"new", "taken.show", "--effect", "simple"}, vpc::exit_status::kUsage, "already exists"},
+      {{"new", "x.show", "--effect", "linked"}, vpc::exit_status::kUsage, "unknown effect"},
+      {{"new", "x.txt", "--effect", "simple"}, vpc::exit_status::kUsage, "must end in .show"},
+      {{"new", "x.show", "--effect", "simple", "--font", "NO.GLY"},
+       vpc::exit_status::kBadData,
+       "NO.GLY not found"},
+  };
+  for (const Refusal& refusal : refusals) {
+    const sktest::RunResult result = sktest::RunScrollkit(refusal.args, dir.path());
+    EXPECT_EQ(result.exit_code, refusal.status) << result.err;
+    EXPECT_NE(result.err.find(refusal.said), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(ReadText(dir / "taken.show"), "mine\n");
+  EXPECT_FALSE(fs::exists(dir / "x.show"));
+  EXPECT_FALSE(fs::exists(dir / "x.txt"));
+}
+
+}  // namespace

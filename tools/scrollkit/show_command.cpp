@@ -1,0 +1,115 @@
+#include "tools/scrollkit/show_command.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "tools/scrollkit/usage.h"
+#include "tools/showlib/show_file.h"
+#include "vpc/core/exit_status.h"
+
+namespace scrollkit {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct NewOptions {
+  std::string file;
+  std::string effect;
+  std::string font;
+};
+
+// The font as the new show names it: relative to the show's folder.
+std::string FontNameInShow(const fs::path& show, const std::string& font) {
+  const fs::path folder = fs::absolute(show).parent_path();
+  return fs::absolute(font).lexically_normal().lexically_relative(folder).generic_string();
+}
+
+void WriteNewShow(const NewOptions& options) {
+  if (!IsShowFile(options.file)) {
+    UsageError("new", "the show's name must end in .show, not \"" + options.file + "\"");
+  }
+  const showlib::Effect* effect = showlib::FindEffect(options.effect);
+  if (effect == nullptr) {
+    UsageError("new", "unknown effect \"" + options.effect +
+                          "\" (effects: " + showlib::EffectList() + ")");
+  }
+  std::error_code error;
+  if (fs::exists(options.file, error)) {
+    std::cerr << "scrollkit: " << options.file
+              << " already exists; it is left as it is (give another name)\n";
+    ExitWith(vpc::exit_status::kUsage);
+  }
+  const std::string font = options.font.empty() ? "" : FontNameInShow(options.file, options.font);
+  const std::string text = showlib::StarterShow(*effect, font);
+  // Check the show as a later run will, before anything is written.
+  const showlib::ShowResult checked = showlib::ParseShow(text, options.file);
+  if (!checked.show) {
+    std::cerr << "scrollkit: --font " << options.font << ": " << checked.error.message << "\n";
+    ExitWith(vpc::exit_status::kBadData);
+  }
+  const fs::path temporary = options.file + ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+      std::cerr << "scrollkit: cannot write " << temporary.string() << "\n";
+      fs::remove(temporary, error);
+      ExitWith(vpc::exit_status::kSoftware);
+    }
+  }
+  fs::rename(temporary, options.file, error);
+  if (error) {
+    std::cerr << "scrollkit: cannot write " << options.file << ": " << error.message() << "\n";
+    fs::remove(temporary, error);
+    ExitWith(vpc::exit_status::kSoftware);
+  }
+  std::cout << "wrote " << options.file << ": play it with  scrollkit play " << options.file
+            << "\n";
+}
+
+}  // namespace
+
+bool IsShowFile(std::string_view name) {
+  constexpr std::string_view kSuffix = ".show";
+  return name.size() > kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix;
+}
+
+LoadedShow LoadShowOrExit(const std::string& path) {
+  const showlib::ShowResult result = showlib::ReadShow(path);
+  if (!result.show) {
+    std::cerr << "scrollkit: " << result.error.Format() << "\n";
+    ExitWith(vpc::exit_status::kBadData);
+  }
+  LoadedShow loaded;
+  loaded.effect = result.show->effect;
+  loaded.substitution.has_text = result.show->has_text;
+  loaded.substitution.text_lines = result.show->text_lines;
+  loaded.substitution.font_file = result.show->font_file;
+  loaded.substitution.palette_file = result.show->palette_file;
+  return loaded;
+}
+
+void AddNewCommand(CLI::App& app) {
+  auto options = std::make_shared<NewOptions>();
+  CLI::App* command = app.add_subcommand(
+      "new", "Write a commented starting show (NAME.show) that plays as it stands");
+  command->add_option("NAME.show", options->file, "The show file to write")->required();
+  command->add_option("--effect", options->effect, "One of: " + showlib::EffectList())
+      ->required()
+      ->type_name("EFFECT");
+  command
+      ->add_option("--font", options->font,
+                   "A .GLY font file (its .PAL palette beside it) instead of the effect's own")
+      ->type_name("FILE");
+  command->footer(
+      "Then:  scrollkit play NAME.show           in the window\n"
+      "       scrollkit run --headless --frames 701 --gif NAME.gif NAME.show\n"
+      "An existing file is never replaced.");
+  command->callback([options] { WriteNewShow(*options); });
+}
+
+}  // namespace scrollkit

@@ -1,0 +1,305 @@
+#include "tools/showlib/show_file.h"
+
+#include <toml++/toml.h>
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "tools/fontlib/font_file.h"
+
+namespace showlib {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::array<Effect, 8> kEffects{{
+    {"simple", false, "FONT000"},
+    {"sinestrip", false, "FONT003"},
+    {"bouncer", false, "FONT099"},
+    {"colwave", false, "FONT010"},
+    {"flybar", false, "FONT010"},
+    {"bars", false, "FONT010"},
+    {"water", false, "FONT005"},
+    {"showtext", true, "FONT018"},
+}};
+
+constexpr std::array<std::string_view, 5> kKeys{"effect", "text", "lines", "font", "palette"};
+constexpr std::string_view kKeyList = "effect, text, lines, font, palette";
+
+// The program's heap, less what its own code keeps there: a font whose
+// glyphs do not fit would stop the program with a run-time error.
+constexpr std::size_t kGlyphHeapBytes = 500 * 1024;
+constexpr std::size_t kHeapBlockOverhead = 16;
+
+// Raised inside the parser and turned into a ShowError at the top.
+struct Mistake {
+  toml::source_position where;
+  std::string message;
+};
+
+[[noreturn]] void Refuse(const toml::node& node, std::string message) {
+  throw Mistake{node.source().begin, std::move(message)};
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+const std::string& StringOf(const toml::node& node, std::string_view key, std::string_view what) {
+  const toml::value<std::string>* value = node.as_string();
+  if (value == nullptr) Refuse(node, std::string(key) + " must be a string: " + std::string(what));
+  return value->get();
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  return text;
+}
+
+fs::path Resolve(const fs::path& folder, const std::string& name) {
+  const fs::path path(name);
+  return (path.is_absolute() ? path : folder / path).lexically_normal();
+}
+
+std::vector<std::uint8_t> ReadNamedFile(const toml::node& node, const fs::path& path,
+                                        std::string_view kind) {
+  std::error_code error;
+  if (!fs::exists(path, error))
+    Refuse(node, std::string(kind) + " " + path.string() + " not found");
+  if (fs::is_directory(path, error)) {
+    Refuse(node, std::string(kind) + " " + path.string() + " is a folder, not a file");
+  }
+  std::string reason;
+  std::vector<std::uint8_t> bytes = fontlib::ReadFileBytes(path.string(), reason);
+  if (!reason.empty())
+    Refuse(node, "cannot read " + std::string(kind) + " " + path.string() + ": " + reason);
+  return bytes;
+}
+
+void CheckFont(const toml::node& node, const fs::path& path) {
+  const std::string extension = Lower(path.extension().string());
+  if (extension != ".gly") {
+    Refuse(node, "font " + path.string() + " is not a .GLY font file (a show takes a .GLY font " +
+                     "with its .PAL palette)");
+  }
+  const std::vector<std::uint8_t> bytes = ReadNamedFile(node, path, "font");
+  const fontlib::FontReadResult font = fontlib::ReadFont(bytes);
+  if (font.damage) {
+    Refuse(node, "font " + path.string() + " is damaged at byte " +
+                     std::to_string(font.damage->record_offset) + ": " + font.damage->what);
+  }
+  std::size_t heap = 0;
+  for (const fontlib::GlyphRecord* glyph : fontlib::LoadedGlyphs(font.font)) {
+    if (glyph != nullptr) heap += glyph->pixels.size() + kHeapBlockOverhead;
+  }
+  if (heap > kGlyphHeapBytes) {
+    Refuse(node, "font " + path.string() + " needs " + std::to_string(heap / 1024) +
+                     " KiB for its glyphs; the programs have room for " +
+                     std::to_string(kGlyphHeapBytes / 1024) + " KiB");
+  }
+}
+
+void CheckPalette(const toml::node& node, const fs::path& path) {
+  const std::vector<std::uint8_t> bytes = ReadNamedFile(node, path, "palette");
+  std::string reason;
+  if (!fontlib::ReadPalette(bytes, reason)) {
+    Refuse(node, "palette " + path.string() + " cannot be used: " + reason);
+  }
+}
+
+// The palette beside a font: the same name with .PAL (or .pal, as the
+// font's extension is written).
+fs::path PaletteBeside(const fs::path& font) {
+  const std::string extension = font.extension().string();
+  const bool lower = extension == Lower(extension);
+  fs::path palette = font;
+  palette.replace_extension(lower ? ".pal" : ".PAL");
+  return palette;
+}
+
+std::string CheckedText(const toml::node& node) {
+  const std::string& text =
+      StringOf(node, "text", "the text the effect scrolls, e.g. text = \"HELLO WORLD   \"");
+  if (text.empty()) Refuse(node, "text is empty: the effect needs at least one character");
+  if (text.size() > kMaxTextBytes) {
+    Refuse(node, "text has " + std::to_string(text.size()) + " bytes; a show holds at most " +
+                     std::to_string(kMaxTextBytes));
+  }
+  return text;
+}
+
+std::vector<std::string> CheckedLines(const toml::node& node) {
+  const toml::array* array = node.as_array();
+  if (array == nullptr) {
+    Refuse(node, "lines must be a list of strings, e.g. lines = [\"ONE\", \"TWO\"]");
+  }
+  if (array->size() > kShowtextLines) {
+    Refuse(node, "showtext draws at most 5 lines; this list has " + std::to_string(array->size()));
+  }
+  std::vector<std::string> lines;
+  for (const toml::node& item : *array) {
+    const std::string& line = StringOf(item, "each line", "lines = [\"ONE\", \"TWO\"]");
+    if (line.size() > kShowtextLineBytes) {
+      Refuse(item, "showtext draws lines of at most 255 characters; this one has " +
+                       std::to_string(line.size()));
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+Show ReadTable(const toml::table& table, const fs::path& folder) {
+  for (auto&& [key, node] : table) {
+    const std::string_view name = key.str();
+    if (std::find(kKeys.begin(), kKeys.end(), name) == kKeys.end()) {
+      throw Mistake{key.source().begin, "unknown key " + Quoted(name) + " (a show knows " +
+                                            std::string(kKeyList) + ")"};
+    }
+  }
+  const toml::node* effect_node = table.get("effect");
+  if (effect_node == nullptr) {
+    throw Mistake{{1, 1},
+                  "no effect: name one with effect = \"simple\" (effects: " + EffectList() + ")"};
+  }
+  const std::string& effect_name = StringOf(*effect_node, "effect", "one of " + EffectList());
+  const Effect* effect = FindEffect(effect_name);
+  if (effect == nullptr) {
+    Refuse(*effect_node,
+           "unknown effect " + Quoted(effect_name) + " (effects: " + EffectList() + ")");
+  }
+  Show show;
+  show.effect = effect->name;
+  const toml::node* text = table.get("text");
+  const toml::node* lines = table.get("lines");
+  if (effect->draws_lines && text != nullptr) {
+    Refuse(*text, "showtext draws five lines, not a scroll text: give lines = [\"...\", ...]");
+  }
+  if (!effect->draws_lines && lines != nullptr) {
+    Refuse(*lines, effect_name + " scrolls one text, not lines: give text = \"...\"");
+  }
+  if (text != nullptr) {
+    show.has_text = true;
+    show.text_lines = {CheckedText(*text)};
+  }
+  if (lines != nullptr) {
+    show.has_text = true;
+    show.text_lines = CheckedLines(*lines);
+  }
+  const toml::node* font = table.get("font");
+  const toml::node* palette = table.get("palette");
+  if (font != nullptr) {
+    const fs::path path = Resolve(folder, StringOf(*font, "font", "a .GLY file"));
+    CheckFont(*font, path);
+    show.font_file = path.string();
+    if (palette == nullptr) {
+      const fs::path beside = PaletteBeside(path);
+      std::error_code error;
+      if (!fs::exists(beside, error)) {
+        Refuse(*font, "no palette for font " + path.string() + ": " + beside.string() +
+                          " not found; name one with palette = \"...\"");
+      }
+      CheckPalette(*font, beside);
+      show.palette_file = beside.string();
+    }
+  }
+  if (palette != nullptr) {
+    const fs::path path = Resolve(folder, StringOf(*palette, "palette", "a .PAL file"));
+    CheckPalette(*palette, path);
+    show.palette_file = path.string();
+  }
+  return show;
+}
+
+}  // namespace
+
+std::span<const Effect> Effects() {
+  return kEffects;
+}
+
+const Effect* FindEffect(std::string_view name) {
+  const auto found = std::find_if(kEffects.begin(), kEffects.end(),
+                                  [&](const Effect& effect) { return effect.name == name; });
+  return found == kEffects.end() ? nullptr : &*found;
+}
+
+std::string EffectList() {
+  std::string list;
+  for (const Effect& effect : kEffects) {
+    if (!list.empty()) list += ", ";
+    list += effect.name;
+  }
+  return list;
+}
+
+std::string ShowError::Format() const {
+  return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
+}
+
+ShowResult ParseShow(std::string_view text, const std::string& file) {
+  ShowResult result;
+  result.error.file = file;
+  const fs::path folder = fs::absolute(fs::path(file)).parent_path();
+  try {
+    const toml::table table = toml::parse(text, file);
+    result.show = ReadTable(table, folder);
+  } catch (const toml::parse_error& error) {
+    result.error.line = error.source().begin.line;
+    result.error.column = error.source().begin.column;
+    result.error.message = "not valid TOML: " + std::string(error.description());
+  } catch (const Mistake& mistake) {
+    result.error.line = std::max<std::size_t>(1, mistake.where.line);
+    result.error.column = std::max<std::size_t>(1, mistake.where.column);
+    result.error.message = mistake.message;
+  }
+  return result;
+}
+
+ShowResult ReadShow(const std::string& path) {
+  std::string reason;
+  const std::vector<std::uint8_t> bytes = fontlib::ReadFileBytes(path, reason);
+  if (!reason.empty()) {
+    ShowResult result;
+    result.error = {path, 1, 1, "cannot read the show: " + reason};
+    return result;
+  }
+  return ParseShow(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                   path);
+}
+
+std::string StarterShow(const Effect& effect, const std::string& font) {
+  std::ostringstream out;
+  out << "# A show for scrollkit. Play it:   scrollkit play THIS.show\n"
+         "# Record it:  scrollkit run --headless --frames 701 --gif OUT.gif THIS.show\n"
+         "#             scrollkit run --headless --frames 701 --video OUT.mp4 THIS.show\n"
+         "# Every mistake is reported with its line and column.\n"
+         "\n"
+         "# The program that shows it: "
+      << EffectList() << ".\neffect = \"" << effect.name << "\"\n\n";
+  if (effect.draws_lines) {
+    out << "# Up to five lines of up to 255 characters, drawn from the top.\n"
+           "# The pack's fonts hold codes 32 to 93: space, digits, punctuation and\n"
+           "# CAPITALS; other characters are left out.\n"
+           "lines = [\"HELLO!\", \"THIS IS\", \"MY OWN\", \"SHOW\", \"OF TEXT\"]\n\n";
+  } else {
+    out << "# The scroll text (up to 64 KiB), shown again from the start when it ends.\n"
+           "# The pack's fonts hold codes 32 to 93: space, digits, punctuation and\n"
+           "# CAPITALS; other characters are left out. End with spaces for a pause.\n"
+           "text = \"HELLO! THIS IS MY OWN SCROLLER, MADE WITH SCROLLKIT...        \"\n\n";
+  }
+  out << "# The font (.GLY) and its palette, relative to this file. Without them the\n"
+         "# effect uses its own ("
+      << effect.own_font << ".GLY); without palette, the .PAL beside the font.\n";
+  if (font.empty()) {
+    out << "# font = \"MYFONT.GLY\"\n# palette = \"MYFONT.PAL\"\n";
+  } else {
+    out << "font = \"" << font << "\"\n# palette = \"MYFONT.PAL\"\n";
+  }
+  return out.str();
+}
+
+}  // namespace showlib
