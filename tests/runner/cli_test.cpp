@@ -2,6 +2,8 @@
 // what is wrong; help lists the programs and the window's own keys.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "tests/runner/support.h"
 #include "tests/support/case_names.h"
 #include "vpc/core/exit_status.h"
@@ -90,6 +92,18 @@ TEST(HelpTest, ListsCommandsProgramsAndWindowKeys) {
         "bars", "water", "showtext", "glyedit", "Alt+Enter"}) {
     EXPECT_NE(result.out.find(words), std::string::npos) << words;
   }
+}
+
+// The version of the project and the revision it was built from: a git
+// commit, or a word that it was not built from a checkout.
+TEST(VersionTest, NamesTheProjectVersionAndTheRevision) {
+  const sktest::TempDir dir;
+  const sktest::RunResult result = RunScrollkit({"--version"}, dir.path());
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::regex expected(std::string("scrollkit ") + SCROLLKIT_PROJECT_VERSION +
+                            R"( \((git [0-9a-z.-]+|not built from a git checkout)\)\n)");
+  EXPECT_TRUE(std::regex_match(result.out, expected)) << result.out;
+  EXPECT_TRUE(result.err.empty()) << result.err;
 }
 
 TEST(HelpTest, RunHelpDescribesEveryOption) {

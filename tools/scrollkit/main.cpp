@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
       "scrollkit: the text-scroller demos, the static text screen and the font "
       "editor of the pack, on a small virtual PC",
       "scrollkit");
+  app.set_version_flag("--version", SCROLLKIT_VERSION_TEXT,
+                       "Print the version and revision and exit");
   app.require_subcommand(1);
   app.failure_message([](const CLI::App*, const CLI::Error& error) {
     return "scrollkit: " + std::string(error.what()) +
