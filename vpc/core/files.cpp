@@ -1,18 +1,28 @@
 // DOS files on the host's file system. Every failure ends the program through
-// the run-time error stop with the DOS error number. A file made by
-// CreateFile is written under a temporary name beside its target and put in
-// place only when it is closed, so a failed save never damages the old file.
+// the run-time error stop with the DOS error number. Only regular files are
+// opened or replaced: a folder, device, FIFO or socket (also behind a link)
+// gets error 5, and opening never blocks. A file made by CreateFile is
+// written under a short temporary name beside its target and put in place
+// only when it is closed, so a failed save never damages the old file; the
+// next save of the same file removes what a killed save left behind.
+//
+// Reads go through a buffer per handle, so a loader that reads a record in
+// pieces costs one system call per buffer, not per piece. What each read
+// returns, and which call reports an error, are as without the buffer.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <string>
+#include <vector>
 
+#include "vpc/core/atomic_file.h"
 #include "vpc/core/exit_status.h"
 #include "vpc/core/file_fault.h"
 #include "vpc/core/machine.h"
@@ -31,10 +41,16 @@ using exit_status::kNoHandleLeft;
 using exit_status::kPathNotFound;
 // DOS leaves a program 20 handles, five of them taken by the standard devices.
 constexpr std::size_t kHandles = 15;
+constexpr std::size_t kReadBufferBytes = 64 * 1024;
 
 struct OpenFileEntry {
   int fd = -1;
   bool writing = false;
+  // Bytes read ahead from the file: buffer[next..end) come next.
+  std::vector<std::uint8_t> buffer;
+  std::size_t next = 0;
+  std::size_t end = 0;
+  off_t position = 0;  // where the next read() starts: the program's once the buffer is used
   std::string target;  // the file a written file replaces when it is closed
   std::string temporary;
   mode_t mode = 0;
@@ -61,11 +77,6 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string BaseOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool IsDirectory(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -89,20 +100,6 @@ int OpenErrorFor(int error, const std::string& path) {
     default:
       return kAccessDenied;
   }
-}
-
-// Follows symbolic links to the file that a write must replace.
-std::string ResolveLinks(std::string path) {
-  for (int depth = 0; depth < 40; ++depth) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    std::string link(static_cast<std::size_t>(info.st_size) + 256, '\0');
-    const ssize_t length = readlink(path.c_str(), link.data(), link.size());
-    if (length < 0) return path;
-    link.resize(static_cast<std::size_t>(length));
-    path = link.starts_with('/') ? link : DirectoryOf(path) + "/" + link;
-  }
-  return path;
 }
 
 // A file or folder that may not be written, like DOS's read-only attribute:
@@ -210,15 +207,19 @@ void OpenFile(File& file, std::string_view name, Where where) {
   const std::string path(name);
   const std::size_t slot = vpc::FreeHandle();
   if (slot == vpc::kHandles) RunError(vpc::kNoHandleLeft, where);
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a FIFO would hold the open until a writer came.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) RunError(vpc::OpenErrorFor(errno, path), where);
   struct stat info {};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
     RunError(vpc::kAccessDenied, where);
   }
-  vpc::Handles[slot] = vpc::OpenFileEntry{};
-  vpc::Handles[slot].fd = fd;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  vpc::OpenFileEntry& entry = vpc::Handles[slot];
+  entry = vpc::OpenFileEntry{};
+  entry.fd = fd;
+  entry.buffer.resize(vpc::kReadBufferBytes);
   file.handle = static_cast<int>(slot);
 }
 
@@ -231,7 +232,8 @@ void CreateFile(File& file, std::string_view name, Where where) {
   const std::string folder = vpc::DirectoryOf(entry.target);
   struct stat info {};
   if (stat(entry.target.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode) || vpc::IsWriteProtected(entry.target, info)) {
+    // A device, FIFO or socket is never replaced by a regular file.
+    if (!S_ISREG(info.st_mode) || vpc::IsWriteProtected(entry.target, info)) {
       RunError(vpc::kAccessDenied, where);
     }
     entry.existed = true;
@@ -250,34 +252,52 @@ void CreateFile(File& file, std::string_view name, Where where) {
     RunError(vpc::kPathNotFound, where);
   }
   if (vpc::IsWriteProtected(folder, folder_info)) RunError(vpc::kAccessDenied, where);
-  std::string temporary = folder + "/." + vpc::BaseOf(entry.target) + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  std::string temporary;
+  const int fd = vpc::MakeTemporary(entry.target, temporary);
   if (fd < 0) RunError(vpc::OpenErrorFor(errno, temporary), where);
   entry.fd = fd;
   entry.writing = true;
   entry.temporary = temporary;
-  vpc::Handles[slot] = entry;
+  vpc::Handles[slot] = std::move(entry);
   file.handle = static_cast<int>(slot);
 }
 
 void SeekFile(File& file, std::uint32_t position, Where where) {
   vpc::CheckFault(FileOp::kSeek, where);
-  const vpc::OpenFileEntry& entry = vpc::EntryOf(file, where);
+  vpc::OpenFileEntry& entry = vpc::EntryOf(file, where);
   // Like DOS, a position past the end is allowed; the next read finds the end.
   if (lseek(entry.fd, static_cast<off_t>(position), SEEK_SET) < 0) {
     RunError(vpc::kDiskReadError, where);
   }
+  entry.next = entry.end = 0;
+  entry.position = static_cast<off_t>(position);
 }
 
 void ReadFile(File& file, std::span<std::uint8_t> bytes, Where where) {
   vpc::CheckFault(FileOp::kRead, where);
-  const vpc::OpenFileEntry& entry = vpc::EntryOf(file, where);
+  vpc::OpenFileEntry& entry = vpc::EntryOf(file, where);
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = read(entry.fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) RunError(vpc::kDiskReadError, where);
-    done += static_cast<std::size_t>(n);
+    if (entry.next == entry.end) {
+      // A read at least as big as the buffer goes straight to the caller.
+      const bool direct = bytes.size() - done >= entry.buffer.size();
+      std::uint8_t* into = direct ? bytes.data() + done : entry.buffer.data();
+      const std::size_t size = direct ? bytes.size() - done : entry.buffer.size();
+      const ssize_t n = read(entry.fd, into, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) RunError(vpc::kDiskReadError, where);
+      entry.position += static_cast<off_t>(n);
+      if (direct) {
+        done += static_cast<std::size_t>(n);
+        continue;
+      }
+      entry.next = 0;
+      entry.end = static_cast<std::size_t>(n);
+    }
+    const std::size_t take = std::min(bytes.size() - done, entry.end - entry.next);
+    std::copy_n(entry.buffer.data() + entry.next, take, bytes.data() + done);
+    entry.next += take;
+    done += take;
   }
 }
 
@@ -296,8 +316,11 @@ void WriteFile(File& file, std::span<const std::uint8_t> bytes, Where where) {
 bool AtEndOfFile(File& file, Where where) {
   vpc::CheckFault(FileOp::kEof, where);
   const vpc::OpenFileEntry& entry = vpc::EntryOf(file, where);
+  // Bytes read ahead are bytes the file still holds.
+  if (entry.next < entry.end) return false;
+  // A file being written is not read ahead; its position is the system's.
+  const off_t position = entry.writing ? lseek(entry.fd, 0, SEEK_CUR) : entry.position;
   struct stat info {};
-  const off_t position = lseek(entry.fd, 0, SEEK_CUR);
   if (position < 0 || fstat(entry.fd, &info) != 0) RunError(vpc::kDiskReadError, where);
   return position >= info.st_size;
 }
