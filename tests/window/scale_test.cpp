@@ -42,6 +42,34 @@ INSTANTIATE_TEST_SUITE_P(
       return std::to_string(test_case.param.width) + "x" + std::to_string(test_case.param.height);
     });
 
+// Integer scaling: whole-number pixel sizes, the largest picture that fits,
+// pixels between square and 1.5 times as tall, nearest 1.2 among equals.
+struct WholePixelsCase {
+  int width;
+  int height;
+  int source_w;
+  int source_h;
+  Rect expected;
+};
+
+class FitWholePixelsTest : public ::testing::TestWithParam<WholePixelsCase> {};
+
+TEST_P(FitWholePixelsTest, CentresWholeMultiplesOfTheSource) {
+  const WholePixelsCase& c = GetParam();
+  EXPECT_EQ(vpc::sdl::FitWholePixels(c.width, c.height, c.source_w, c.source_h), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FitWholePixelsTest,
+    ::testing::Values(WholePixelsCase{960, 720, 320, 200, {0, 60, 960, 600}},      // 3 x 3
+                      WholePixelsCase{1700, 1200, 320, 200, {50, 0, 1600, 1200}},  // 5 x 6
+                      WholePixelsCase{1920, 1080, 320, 200, {160, 40, 1600, 1000}},
+                      WholePixelsCase{960, 720, 640, 400, {160, 160, 640, 400}},  // text, 1 x 1
+                      WholePixelsCase{1280, 1024, 640, 400, {0, 112, 1280, 800}},
+                      WholePixelsCase{640, 480, 320, 200, {0, 40, 640, 400}},
+                      // Smaller than the source: the 4:3 fit.
+                      WholePixelsCase{300, 200, 320, 200, {16, 0, 267, 200}}));
+
 struct AxisCase {
   int source;
   int output;

@@ -3,6 +3,8 @@
 // and the host's own key Alt+Enter.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -351,8 +353,334 @@ INSTANTIATE_TEST_SUITE_P(
                       // runs, so what it keeps cannot be told apart from ours:
                       // this path is checked for leaks by the other cases only.
                       RenderPath{"RendererTexture",
-                                 {"SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION",
+                                 {"SDL_RENDER_DRIVER=opengl", "SDL_FRAMEBUFFER_ACCELERATION",
                                   "ASAN_OPTIONS=detect_leaks=0"}}),
     [](const ::testing::TestParamInfo<RenderPath>& param_info) { return param_info.param.name; });
 
 }  // namespace
+
+// ---- The window's options and its own keys ---------------------------------
+
+using namespace std::chrono_literals;
+
+namespace more {
+
+// A runner request for the window host with the window's own options.
+std::string WindowRequest(const vpc::RunnerConfig& config) {
+  return std::string(vpc::kRunnerVariable) + "=" + vpc::EncodeRunnerConfig(config);
+}
+
+// Shoots `window` until `good` holds for a shot or the deadline passes; the
+// last shot (or nothing when no shot could be taken).
+template <typename Check>
+std::optional<Image> ShootUntil(const XServer& server, const std::string& window, Check good,
+                                std::chrono::milliseconds timeout = sktest::kGenerousDeadline) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::optional<Image> shot;
+  do {
+    shot = wintest::ShootWindow(server, window);
+    if (shot && good(*shot)) return shot;
+  } while (std::chrono::steady_clock::now() < deadline);
+  return shot;
+}
+
+bool WaitForText(WindowedProgram& program, const std::string& text,
+                 std::chrono::milliseconds timeout = sktest::kGenerousDeadline) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (program.ErrorOutput().find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// glyedit's help screen from the headless run, sharply scaled to 960 x 720
+// as the window shows it (the cursor aside).
+std::vector<std::uint32_t> HelpScreenAt960x720(const sktest::fs::path& folder) {
+  const auto dump = folder / "help-dump";
+  const sktest::RunResult headless = sktest::RunScrollkit(
+      {"run", "--headless", "--dump", dump.string(), "glyedit", "FONT000"}, folder);
+  EXPECT_EQ(headless.exit_code, vpc::exit_status::kKeysRanOut) << headless.err;
+  const vpc::Picture picture = PictureOf(sktest::ReadSnapshot(sktest::ReadFile(dump, 1)));
+  std::vector<std::uint32_t> packed(640 * 400);
+  for (std::size_t i = 0; i < packed.size() && 3 * i + 2 < picture.rgb.size(); ++i) {
+    packed[i] = std::uint32_t{picture.rgb[3 * i]} << 16 |
+                std::uint32_t{picture.rgb[3 * i + 1]} << 8 | picture.rgb[3 * i + 2];
+  }
+  vpc::sdl::SharpScaler scaler;
+  scaler.Configure(640, 400, 960, 720);
+  std::vector<std::uint32_t> expected(960 * 720);
+  scaler.Scale(packed, 0, 720, reinterpret_cast<std::uint8_t*>(expected.data()), 960 * 4);
+  return expected;
+}
+
+int DifferingPixels(const Image& shot, const std::vector<std::uint32_t>& expected) {
+  if (shot.width != 960 || shot.height != 720) return 960 * 720;
+  int differing = 0;
+  for (int y = 0; y < 720; ++y) {
+    for (int x = 0; x < 960; ++x) {
+      const std::uint8_t* p = shot.At(x, y);
+      const std::uint32_t seen = std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+      if (seen != expected[static_cast<std::size_t>(y * 960 + x)]) ++differing;
+    }
+  }
+  return differing;
+}
+
+// The blinking cursor: one cell's underline, 8 x 2 pixels at 1.5 x 1.8.
+constexpr int kCursorPixels = 14 * 6;
+
+}  // namespace more
+
+// Xvfb has no window manager: a fullscreen request leaves the window at its
+// size while SDL's surface takes the screen's. The picture is drawn for the
+// window as it really is, not magnified and cut.
+TEST_F(WindowTest, AltEnterWithoutAWindowManagerKeepsThePictureAtTheRealWindowSize) {
+  const std::vector<std::uint32_t> expected = more::HelpScreenAt960x720(folder_.path());
+  WindowedProgram glyedit(*server_, "glyedit", folder_.path(), {}, {"FONT000"});
+  const std::string window = glyedit.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << glyedit.ErrorOutput();
+  const auto shows_help = [&](const Image& shot) {
+    return more::DifferingPixels(shot, expected) <= more::kCursorPixels;
+  };
+  ASSERT_TRUE(more::ShootUntil(*server_, window, shows_help).has_value());
+  Type(window, "key alt+Return");
+  // The switch is the host's: wait until the program has drawn after it.
+  const std::optional<Image> after = more::ShootUntil(
+      *server_, window, [&](const Image& shot) { return !shows_help(shot); }, 1500ms);
+  ASSERT_TRUE(after.has_value());
+  const std::string geometry = server_->Run("xdotool getwindowgeometry " + window);
+  ASSERT_NE(geometry.find("Geometry: 960x720"), std::string::npos) << geometry;
+  EXPECT_LE(more::DifferingPixels(*after, expected), more::kCursorPixels)
+      << "after Alt+Enter the picture is not the one for a 960 x 720 window";
+  Type(window, "key space key Escape");  // from the help screen into the editor, out
+  EXPECT_EQ(glyedit.WaitForExit(sktest::kGenerousDeadline), 0) << glyedit.ErrorOutput();
+}
+
+// F12 is the recording switch that no X server takes for itself.
+TEST_F(WindowTest, F12StartsAndEndsAGifRecording) {
+  WindowedProgram simple(*server_, "simple", folder_.path());
+  const std::string window = simple.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  Type(window, "key F12");
+  ASSERT_TRUE(more::WaitForText(simple, "recording simple-001.gif")) << simple.ErrorOutput();
+  Type(window, "key F12");
+  ASSERT_TRUE(more::WaitForText(simple, "wrote simple-001.gif")) << simple.ErrorOutput();
+  EXPECT_TRUE(simple.Running()) << "F12 reached the program";
+  Type(window, "key space");
+  EXPECT_EQ(simple.WaitForExit(sktest::kGenerousDeadline), 0) << simple.ErrorOutput();
+  std::ifstream gif(folder_ / "simple-001.gif", std::ios::binary);
+  std::string head(6, '\0');
+  gif.read(head.data(), 6);
+  EXPECT_EQ(head, "GIF89a");
+}
+
+// Integer scaling, asked for by the runner or switched on with F11: at
+// 960 x 720 every PC pixel is exactly 3 x 3, the picture 960 x 600 with
+// black bars of 60 rows above and below.
+struct IntegerScaleWay {
+  const char* name;
+  bool requested;
+  const char* keys;  // typed once the window is up ("" for none)
+};
+
+void PrintTo(const IntegerScaleWay& way, std::ostream* out) {
+  *out << way.name;
+}
+
+class WindowIntegerScaleTest : public WindowTest,
+                               public ::testing::WithParamInterface<IntegerScaleWay> {};
+
+TEST_P(WindowIntegerScaleTest, EveryPixelIsThreeByThreeBetweenBlackBars) {
+  vpc::RunnerConfig config;
+  config.integer_scale = GetParam().requested;
+  WindowedProgram simple(*server_, "simple", folder_.path(), {more::WindowRequest(config)});
+  const std::string window = simple.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  if (*GetParam().keys != 0) Type(window, GetParam().keys);
+  // The scrolling text reaches down to row 40 of the PC screen at most.
+  const auto framed = [](const Image& shot) {
+    if (shot.width != 960 || shot.height != 720) return false;
+    bool bars_black = true;
+    bool picture_lit = false;
+    for (int y = 0; y < 720; ++y) {
+      for (int x = 0; x < 960; ++x) {
+        const std::uint8_t* p = shot.At(x, y);
+        const bool lit = p[0] != 0 || p[1] != 0 || p[2] != 0;
+        if (y < 60 || y >= 660) bars_black = bars_black && !lit;
+        if (y >= 60 && y < 180) picture_lit = picture_lit || lit;
+      }
+    }
+    return bars_black && picture_lit;
+  };
+  const std::optional<Image> shot = more::ShootUntil(*server_, window, framed);
+  ASSERT_TRUE(shot.has_value());
+  ASSERT_TRUE(framed(*shot)) << "no black bars of 60 rows above and below the picture";
+  int uneven = 0;
+  for (int y = 60; y < 660; y += 3) {
+    for (int x = 0; x < 960; x += 3) {
+      const std::uint8_t* corner = shot->At(x, y);
+      for (int dy = 0; dy < 3; ++dy) {
+        for (int dx = 0; dx < 3; ++dx) {
+          if (!std::equal(corner, corner + 3, shot->At(x + dx, y + dy))) ++uneven;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(uneven, 0) << "some PC pixels are not 3 x 3 blocks of one colour";
+  Type(window, "key space");
+  EXPECT_EQ(simple.WaitForExit(sktest::kGenerousDeadline), 0) << simple.ErrorOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, WindowIntegerScaleTest,
+    ::testing::Values(IntegerScaleWay{"RunnerOption", true, ""},
+                      IntegerScaleWay{"F11Key", false, "key F11"},
+                      // F11 twice is the 4:3 fit again, F11 once more integer.
+                      IntegerScaleWay{"F11ThreeTimes", false, "key F11 key F11 key F11"}),
+    [](const ::testing::TestParamInfo<IntegerScaleWay>& way) { return way.param.name; });
+
+// Without a display a window program says so and how to run it headless,
+// instead of running unseen on SDL's offscreen driver.
+struct NoDisplayCase {
+  const char* name;
+  std::vector<std::string> args;
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WindowNoDisplayTest : public WindowTest,
+                            public ::testing::WithParamInterface<NoDisplayCase> {};
+
+TEST_P(WindowNoDisplayTest, SaysWhichVariableAndHowToRunHeadless) {
+  const std::string program = GetParam().args.front();
+  const std::vector<std::string> args(GetParam().args.begin() + 1, GetParam().args.end());
+  WindowedProgram run(*server_, program, folder_.path(),
+                      {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, args);
+  EXPECT_EQ(run.WaitForExit(sktest::kGenerousDeadline), vpc::exit_status::kNoWindow)
+      << run.ErrorOutput();
+  const std::string error = run.ErrorOutput();
+  EXPECT_NE(error.find(program + ": no display"), std::string::npos) << error;
+  EXPECT_NE(error.find("DISPLAY"), std::string::npos) << error;
+  EXPECT_NE(error.find("scrollkit run --headless " + program), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WindowNoDisplayTest,
+                         ::testing::Values(NoDisplayCase{"Demo", {"simple"}},
+                                           NoDisplayCase{"Editor", {"glyedit", "FONT000"}}),
+                         [](const ::testing::TestParamInfo<NoDisplayCase>& c) {
+                           return c.param.name;
+                         });
+
+// --stats: a line for every retrace and every present, in order, numbered
+// from 1 without a gap, timed by the wall clock of this run.
+TEST_F(WindowTest, StatsFileTimesEveryRetraceAndPresent) {
+  const auto stats = folder_ / "stats.txt";
+  vpc::RunnerConfig config;
+  config.stats_file = stats.string();
+  const auto started = std::chrono::system_clock::now();
+  WindowedProgram simple(*server_, "simple", folder_.path(), {more::WindowRequest(config)});
+  const std::string window = simple.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  const auto lit = [](const Image& shot) {
+    return std::any_of(shot.rgb.begin(), shot.rgb.end(), [](std::uint8_t v) { return v != 0; });
+  };
+  ASSERT_TRUE(more::ShootUntil(*server_, window, lit).has_value());
+  Type(window, "key space");
+  ASSERT_EQ(simple.WaitForExit(sktest::kGenerousDeadline), 0) << simple.ErrorOutput();
+  const double earliest = std::chrono::duration<double>(started.time_since_epoch()).count() - 1.0;
+  const double latest =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+
+  std::ifstream in(stats);
+  ASSERT_TRUE(in.good()) << "no stats file";
+  std::string what;
+  std::uint64_t number = 0;
+  double seconds = 0;
+  std::uint64_t retraces = 0;
+  std::uint64_t presents = 0;
+  double last = 0;
+  while (in >> what >> number >> seconds) {
+    ASSERT_TRUE(what == "retrace" || what == "present") << what;
+    ASSERT_GE(seconds, last) << what << " " << number;
+    ASSERT_GE(seconds, earliest);
+    ASSERT_LE(seconds, latest);
+    last = seconds;
+    if (what == "retrace") {
+      ASSERT_EQ(number, ++retraces);
+    } else {
+      ASSERT_EQ(number, retraces) << "a present of another retrace than the last";
+      ++presents;
+    }
+  }
+  EXPECT_TRUE(in.eof()) << "a line that is not \"WHAT N SECONDS\"";
+  EXPECT_GT(retraces, 10u);
+  EXPECT_GT(presents, 10u);
+  EXPECT_LE(presents, retraces);
+}
+
+// Without a sound card the beep of a save is silent and the sound
+// libraries' complaints stay off standard error; with --verbose the host
+// says once that there is no sound. ALSA is pointed at an empty
+// configuration of the test's own, so no machine's sound card is used.
+struct NoSoundCase {
+  const char* name;
+  bool verbose;
+  std::size_t no_sound_lines;
+};
+
+void PrintTo(const NoSoundCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WindowNoSoundTest : public WindowTest, public ::testing::WithParamInterface<NoSoundCase> {};
+
+TEST_P(WindowNoSoundTest, BeepsQuietlyAndSaysSoOnlyWhenVerbose) {
+  const auto alsa_config = folder_ / "empty-alsa.conf";
+  std::ofstream(alsa_config).close();
+  vpc::RunnerConfig config;
+  config.verbose = GetParam().verbose;
+  WindowedProgram glyedit(*server_, "glyedit", folder_.path(),
+                          {more::WindowRequest(config), "SDL_AUDIODRIVER=alsa",
+                           "ALSA_CONFIG_PATH=" + alsa_config.string()},
+                          {"FONT000"});
+  const std::string window = glyedit.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << glyedit.ErrorOutput();
+  Type(window, "key space");
+  // Each save puts a new file in place, then beeps.
+  const auto font = folder_ / "FONT000.GLY";
+  for (int save = 0; save < 2; ++save) {
+    struct stat before {};
+    ASSERT_EQ(stat(font.c_str(), &before), 0);
+    Type(window, "key alt+s");
+    const auto deadline = std::chrono::steady_clock::now() + sktest::kGenerousDeadline;
+    struct stat now = before;
+    while (now.st_ino == before.st_ino && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(20ms);
+      ASSERT_EQ(stat(font.c_str(), &now), 0);
+    }
+    ASSERT_NE(now.st_ino, before.st_ino) << "save " << save + 1 << " did not happen";
+  }
+  Type(window, "key Escape");
+  ASSERT_EQ(glyedit.WaitForExit(sktest::kGenerousDeadline), 0) << glyedit.ErrorOutput();
+  const std::string error = glyedit.ErrorOutput();
+  std::size_t no_sound = 0;
+  for (std::size_t at = error.find("glyedit: no sound"); at != std::string::npos;
+       at = error.find("glyedit: no sound", at + 1)) {
+    ++no_sound;
+  }
+  EXPECT_EQ(no_sound, GetParam().no_sound_lines) << error;
+  EXPECT_EQ(error.find("ALSA lib"), std::string::npos) << error;
+  if (!GetParam().verbose) {
+    EXPECT_EQ(error, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, WindowNoSoundTest,
+                         ::testing::Values(NoSoundCase{"Quiet", false, 0},
+                                           NoSoundCase{"Verbose", true, 1}),
+                         [](const ::testing::TestParamInfo<NoSoundCase>& c) {
+                           return c.param.name;
+                         });

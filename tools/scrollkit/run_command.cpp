@@ -36,6 +36,9 @@ struct RunOptions {
   std::string gif;
   std::int64_t scale = 1;
   std::string fault;
+  std::string stats;
+  bool integer_scale = false;
+  bool verbose = false;
   std::string program;
   std::vector<std::string> args;
 };
@@ -110,6 +113,12 @@ vpc::RunnerConfig MakeConfig(const RunOptions& options) {
   config.recording.png_file = Absolute(options.png);
   config.recording.gif_file = Absolute(options.gif);
   config.file_fault = options.fault;
+  if (options.headless && !options.stats.empty()) {
+    RunUsageError("--stats times the window, so it does not go with --headless");
+  }
+  config.stats_file = Absolute(options.stats);
+  config.integer_scale = options.integer_scale;
+  config.verbose = options.verbose;
   return config;
 }
 
@@ -178,6 +187,15 @@ void AddRunCommand(CLI::App& app) {
   run->add_option("--scale", options->scale,
                   "Integer scale of --png and --gif pictures (1: 320x200 graphics, 640x400 text)")
       ->type_name("K");
+  run->add_option("--stats", options->stats,
+                  "Window only: write a line with the wall-clock time of every retrace and "
+                  "every present into FILE (\"retrace N SECONDS\", \"present N SECONDS\")")
+      ->type_name("FILE");
+  run->add_flag("--integer-scale", options->integer_scale,
+                "Window only: every PC pixel exactly the same whole number of screen pixels, "
+                "with black bars (F11 switches it in the window)");
+  run->add_flag("--verbose", options->verbose,
+                "Say on standard error how the window draws and when there is no sound");
   run->add_option("--inject-fault", options->fault)->group("");
   run->add_option("PROGRAM", options->program,
                   "One of: " + ProgramList() + "; or a show file NAME.show")

@@ -22,6 +22,8 @@ std::string HostKeysHelp() {
          "  Alt+Enter      fullscreen on and off\n"
          "  Ctrl+F5        screenshot: NAME-NNN.png at 1x and NAME-NNN-4x3.png as shown\n"
          "  Ctrl+Alt+F5    start or stop a GIF recording: NAME-NNN.gif\n"
+         "  F12            the same (for X servers that take Ctrl+Alt+F5)\n"
+         "  F11            whole-number pixel sizes with black bars, on and off\n"
          "Captures go into the current folder.\n"
          "Closing the window ends the program as a key press would (the editor as Escape).\n";
 }

@@ -118,7 +118,7 @@ class RecordingSwitch final : public Observer {
       return;
     }
     recorder_ = std::move(recorder);
-    std::fprintf(stderr, "%s: recording %s (Ctrl+Alt+F5 ends it)\n", program_.c_str(),
+    std::fprintf(stderr, "%s: recording %s (Ctrl+Alt+F5 or F12 ends it)\n", program_.c_str(),
                  file.filename().c_str());
   }
 

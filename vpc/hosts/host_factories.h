@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "vpc/capture/screenshot.h"
@@ -13,9 +14,20 @@ namespace vpc {
 // The headless host: a virtual clock that moves only when the program waits.
 std::unique_ptr<Host> MakeHeadlessHost();
 
+// What a run asks of the window beyond the defaults.
+struct WindowOptions {
+  // A wall-clock time for every retrace and every present, one line each.
+  std::string stats_file;
+  // Whole-number pixel sizes with black bars instead of the 4:3 fit.
+  bool integer_scale = false;
+  // Says on standard error what it found: no sound, the drawing path.
+  bool verbose = false;
+};
+
 // The SDL2 window host. The window opens only when the program first needs
 // the screen or the keyboard; its capture keys write through `captures`,
 // which must outlive the host.
-std::unique_ptr<Host> MakeWindowHost(std::string_view program_name, Captures& captures);
+std::unique_ptr<Host> MakeWindowHost(std::string_view program_name, Captures& captures,
+                                     const WindowOptions& options);
 
 }  // namespace vpc

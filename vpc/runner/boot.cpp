@@ -64,7 +64,12 @@ void Boot(int argc, char** argv) {
   BootedParts& parts = Parts();
   const std::string program = ProgramName(argv[0]);
   parts.captures = std::make_unique<Captures>(program, config.capture_dir);
-  parts.host = config.headless ? MakeHeadlessHost() : MakeWindowHost(program, *parts.captures);
+  WindowOptions window;
+  window.stats_file = config.stats_file;
+  window.integer_scale = config.integer_scale;
+  window.verbose = config.verbose;
+  parts.host =
+      config.headless ? MakeHeadlessHost() : MakeWindowHost(program, *parts.captures, window);
   InstallHost(parts.host.get());
   parts.recorders = MakeRecorders(config.recording);
   for (const auto& recorder : parts.recorders) AddObserver(recorder.get());

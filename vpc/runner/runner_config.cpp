@@ -111,6 +111,9 @@ std::string EncodeRunnerConfig(const RunnerConfig& config) {
   }
   out << "font=" << Hex(config.show.font_file) << ';';
   out << "palette=" << Hex(config.show.palette_file) << ';';
+  out << "stats=" << Hex(config.stats_file) << ';';
+  out << "integer=" << (config.integer_scale ? 1 : 0) << ';';
+  out << "verbose=" << (config.verbose ? 1 : 0) << ';';
   return out.str();
 }
 
@@ -134,6 +137,10 @@ std::optional<RunnerConfig> DecodeRunnerConfig(std::string_view text, std::strin
     bool ok = true;
     if (name == "headless") {
       config.headless = value == "1";
+    } else if (name == "integer") {
+      config.integer_scale = value == "1";
+    } else if (name == "verbose") {
+      config.verbose = value == "1";
     } else if (name == "frames") {
       ok = ParseNumber(value, config.frames);
     } else if (name == "scale") {
@@ -181,6 +188,7 @@ std::optional<RunnerConfig> DecodeRunnerConfig(std::string_view text, std::strin
       if (ok && name == "capture") config.capture_dir = *decoded;
       if (ok && name == "font") config.show.font_file = *decoded;
       if (ok && name == "palette") config.show.palette_file = *decoded;
+      if (ok && name == "stats") config.stats_file = *decoded;
     }
     if (!ok) {
       error = "bad value for " + std::string(name);

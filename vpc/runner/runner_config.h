@@ -31,6 +31,10 @@ struct RunnerConfig {
   std::string capture_dir;
   // A show's text and files in place of the program's own.
   ShowSubstitution show;
+  // The window's own options (ignored headless).
+  std::string stats_file;  // a wall-clock time for every retrace and present
+  bool integer_scale = false;
+  bool verbose = false;
 };
 
 std::string EncodeRunnerConfig(const RunnerConfig& config);

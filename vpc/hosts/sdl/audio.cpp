@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 
 namespace vpc::sdl {
@@ -11,11 +15,43 @@ namespace {
 // About a tenth of full scale: a speaker beep, not a blast.
 constexpr Sint16 kAmplitude = 3000;
 
+// Holds back what the sound libraries write on standard error (ALSA writes
+// several lines when there is no card) for as long as it lives.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace
 
 bool Speaker::Open() {
   if (tried_) return device_ != 0;
   tried_ = true;
+  const bool opened = OpenQuietly();
+  if (!opened && verbose_) {
+    std::fprintf(stderr, "%s: no sound: %s\n", program_name_.c_str(), SDL_GetError());
+  }
+  return opened;
+}
+
+bool Speaker::OpenQuietly() {
+  const QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{};
   want.freq = 48000;

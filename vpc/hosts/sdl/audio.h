@@ -1,17 +1,22 @@
 // The PC speaker as a square wave through SDL audio. The device is opened at
-// the first tone; when none opens the speaker stays silent.
+// the first tone, quietly (the sound libraries' own complaints about a
+// missing card are held back); when none opens the speaker stays silent and,
+// when asked to be verbose, says so once on standard error.
 #pragma once
 
 #include <SDL_audio.h>
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace vpc::sdl {
 
 class Speaker {
  public:
-  Speaker() = default;
+  Speaker(std::string program_name, bool verbose)
+      : program_name_(std::move(program_name)), verbose_(verbose) {}
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
   ~Speaker() { Close(); }
@@ -24,6 +29,10 @@ class Speaker {
   bool Open();
   static void Fill(void* self, Uint8* stream, int length);
 
+  bool OpenQuietly();
+
+  std::string program_name_;
+  bool verbose_ = false;
   bool tried_ = false;
   SDL_AudioDeviceID device_ = 0;
   int rate_ = 0;

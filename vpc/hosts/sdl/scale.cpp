@@ -1,6 +1,7 @@
 #include "vpc/hosts/sdl/scale.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace vpc::sdl {
@@ -35,6 +36,35 @@ Rect FitFourThree(int width, int height) {
   return rect;
 }
 
+Rect FitWholePixels(int width, int height, int source_w, int source_h) {
+  if (source_w <= 0 || source_h <= 0 || width < source_w || height < source_h) {
+    return FitFourThree(width, height);
+  }
+  long best_area = 0;
+  long best_error = 0;  // |10 sy - 12 sx|: the distance from 1.2, in tenths
+  int best_x = 1;
+  int best_y = 1;
+  for (int sx = 1; sx <= width / source_w; ++sx) {
+    for (int sy = sx; sy <= height / source_h && 2 * sy <= 3 * sx; ++sy) {
+      const long area = static_cast<long>(sx) * source_w * static_cast<long>(sy) * source_h;
+      const long error = std::abs(10L * sy - 12L * sx) * 1000 / sx;
+      if (area > best_area || (area == best_area && error < best_error)) {
+        best_area = area;
+        best_error = error;
+        best_x = sx;
+        best_y = sy;
+      }
+    }
+  }
+  if (best_area == 0) return FitFourThree(width, height);
+  Rect rect;
+  rect.w = best_x * source_w;
+  rect.h = best_y * source_h;
+  rect.x = (width - rect.w) / 2;
+  rect.y = (height - rect.h) / 2;
+  return rect;
+}
+
 std::vector<Tap> AxisTaps(int source_size, int output_size) {
   // The whole-number repeat that first reaches the output size.
   const long repeat =
@@ -63,6 +93,7 @@ void SharpScaler::Configure(int source_w, int source_h, int output_w, int output
   output_w_ = output_w;
   output_h_ = output_h;
   columns_ = AxisTaps(source_w, output_w);
+  column_repeat_ = output_w % source_w == 0 ? output_w / source_w : 0;
   rows_ = AxisTaps(source_h, output_h);
   for (auto& row : wide_) row.assign(static_cast<std::size_t>(output_w), 0);
   wide_y_ = {-1, -1};
@@ -97,6 +128,14 @@ const std::uint32_t* SharpScaler::WideRow(std::span<const std::uint32_t> source,
   const std::uint32_t* in =
       source.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(source_w_);
   std::uint32_t* wide = wide_[slot].data();
+  if (column_repeat_ > 0) {
+    // A whole multiple: every source pixel repeated, nothing blended.
+    const auto repeat = static_cast<std::size_t>(column_repeat_);
+    for (std::size_t x = 0; x < static_cast<std::size_t>(source_w_); ++x) {
+      std::fill_n(wide + x * repeat, repeat, in[x]);
+    }
+    return wide;
+  }
   for (std::size_t x = 0; x < columns_.size(); ++x) {
     const Tap& tap = columns_[x];
     const std::uint32_t a = in[tap.first];

@@ -27,6 +27,13 @@ struct Rect {
 // are black bars.
 Rect FitFourThree(int width, int height);
 
+// Integer scaling: every source pixel exactly sx x sy output pixels, sx and
+// sy whole numbers with the pixel between square and 1.5 times as tall as
+// wide (a VGA pixel is 1.2 times as tall), the largest such picture that fits,
+// centred; among equally large ones the nearest to 1.2. An output smaller
+// than the source gets the 4:3 fit instead.
+Rect FitWholePixels(int width, int height, int source_w, int source_h);
+
 // Where one output pixel of an axis takes its colour from: source pixel
 // `first`, blended with `second` by weight / 256 (weight 0: `first` alone).
 struct Tap {
@@ -59,6 +66,7 @@ class SharpScaler {
   int output_w_ = 0;
   int output_h_ = 0;
   std::vector<Tap> columns_;
+  int column_repeat_ = 0;  // output_w / source_w when that is whole, else 0
   std::vector<Tap> rows_;
   // Two source rows scaled to the output width, the ones the current output
   // row blends; source row numbers in wide_y_ (-1: empty).

@@ -1,5 +1,7 @@
 #include "vpc/hosts/sdl/screen.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -8,9 +10,66 @@ namespace vpc::sdl {
 
 namespace {
 
-bool SoftwareRendererAsked() {
-  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  return driver != nullptr && SDL_strcasecmp(driver, "software") == 0;
+enum class Path { kSurface, kRenderer, kChooseByDisplay };
+
+bool IsOff(const char* value) {
+  return SDL_strcmp(value, "0") == 0 || SDL_strcasecmp(value, "false") == 0;
+}
+
+// The user's choice through SDL's own variables, which always wins.
+Path AskedPath() {
+  if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER); driver != nullptr && *driver) {
+    return SDL_strcasecmp(driver, "software") == 0 ? Path::kSurface : Path::kRenderer;
+  }
+  const char* acceleration = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  if (acceleration != nullptr && *acceleration) {
+    return IsOff(acceleration) ? Path::kSurface : Path::kRenderer;
+  }
+  return Path::kChooseByDisplay;
+}
+
+// False when OpenGL can only be a software rasteriser here: Mesa told so,
+// or an X server without direct rendering (DRI2, DRI3), as Xvfb is. Asking
+// costs one round trip to the server and loads no GL.
+bool DisplayMayAccelerate(SDL_Window* window) {
+  if (const char* software = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+      software != nullptr && *software && !IsOff(software)) {
+    return false;
+  }
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    Display* display = info.info.x11.display;
+    return XQueryExtension(display, "DRI3", &opcode, &event, &error) != 0 ||
+           XQueryExtension(display, "DRI2", &opcode, &event, &error) != 0;
+  }
+#else
+  (void)window;
+#endif
+  return true;
+}
+
+// True for SDL's own software renderer and for OpenGL on a software
+// rasteriser: drawing into the window surface is cheaper than either.
+bool RendererIsSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (SDL_strcasecmp(info.name, "software") == 0) return true;
+  if (SDL_strncasecmp(info.name, "opengl", 6) != 0) return false;
+  constexpr unsigned kGlRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr) return false;
+  const auto* name = reinterpret_cast<const char*>(get_string(kGlRenderer));
+  if (name == nullptr) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (SDL_strstr(name, software) != nullptr) return true;
+  }
+  return false;
 }
 
 // Surfaces whose pixels are 0x??RRGGBB words take the scaler's output as is.
@@ -26,21 +85,90 @@ bool WindowScreen::Open(const std::string& title, int width, int height) {
   window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                  width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (window_ == nullptr) return false;
-  if (!SoftwareRendererAsked()) {
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-    SDL_RendererInfo info{};
-    if (renderer_ != nullptr && SDL_GetRendererInfo(renderer_.get(), &info) == 0) {
-      max_texture_w_ = info.max_texture_width;
-      max_texture_h_ = info.max_texture_height;
-    }
+  const Path asked = AskedPath();
+  const bool renderer_wanted = asked == Path::kRenderer || (asked == Path::kChooseByDisplay &&
+                                                            DisplayMayAccelerate(window_.get()));
+  if (renderer_wanted && OpenRenderer() && asked == Path::kChooseByDisplay &&
+      RendererIsSoftware(renderer_.get())) {
+    renderer_.reset();
   }
-  // Without a renderer the window's own surface is drawn into.
-  if (renderer_ == nullptr && SDL_GetWindowSurface(window_.get()) == nullptr) {
-    window_.reset();
-    return false;
+  if (renderer_ == nullptr) {
+    // Without this SDL would back the window surface with an OpenGL texture
+    // (a software rasteriser here); a user's own setting still wins.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    if (SDL_GetWindowSurface(window_.get()) == nullptr) {
+      window_.reset();
+      return false;
+    }
   }
   Refresh();
   return true;
+}
+
+bool WindowScreen::OpenRenderer() {
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+  if (renderer_ == nullptr) return false;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_.get(), &info) == 0) {
+    max_texture_w_ = info.max_texture_width;
+    max_texture_h_ = info.max_texture_height;
+  }
+  return true;
+}
+
+bool WindowScreen::TakeSystemEvent(const SDL_SysWMmsg& message) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (window_ == nullptr || message.subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& event = message.msg.x11.event;
+  if (event.type != ConfigureNotify) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_.get(), &info) != SDL_TRUE ||
+      event.xconfigure.window != info.info.x11.window) {
+    return false;
+  }
+  if (event.xconfigure.width == real_w_ && event.xconfigure.height == real_h_) return false;
+  real_w_ = event.xconfigure.width;
+  real_h_ = event.xconfigure.height;
+  has_drawing_ = false;
+  return true;
+#else
+  (void)message;
+  return false;
+#endif
+}
+
+void WindowScreen::CheckRealSize() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window_ == nullptr || SDL_GetWindowWMInfo(window_.get(), &info) != SDL_TRUE ||
+      info.subsystem != SDL_SYSWM_X11) {
+    return;
+  }
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) return;
+  if (attributes.width == real_w_ && attributes.height == real_h_) return;
+  real_w_ = attributes.width;
+  real_h_ = attributes.height;
+  has_drawing_ = false;
+#endif
+}
+
+const char* WindowScreen::PathName() const {
+  SDL_RendererInfo info{};
+  if (renderer_ != nullptr && SDL_GetRendererInfo(renderer_.get(), &info) == 0) return info.name;
+  return "surface";
+}
+
+void WindowScreen::SetIntegerScale(bool on) {
+  integer_scale_ = on;
+  has_drawing_ = false;
+}
+
+Rect WindowScreen::Fit(int output_w, int output_h, int width, int height) const {
+  return integer_scale_ ? FitWholePixels(output_w, output_h, width, height)
+                        : FitFourThree(output_w, output_h);
 }
 
 void WindowScreen::Close() {
@@ -60,6 +188,7 @@ void WindowScreen::ToggleFullscreen() {
   fullscreen_ = !fullscreen_;
   SDL_SetWindowFullscreen(window_.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+  CheckRealSize();
 }
 
 void WindowScreen::Draw(std::span<const std::uint32_t> pixels, int width, int height,
@@ -90,7 +219,10 @@ void WindowScreen::DrawIntoSurface(std::span<const std::uint32_t> pixels, int wi
                                    Rows changed) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (surface == nullptr) return;
-  const Rect dest = FitFourThree(surface->w, surface->h);
+  // Only the part of the surface inside the real window is seen.
+  const int output_w = real_w_ > 0 ? std::min(surface->w, real_w_) : surface->w;
+  const int output_h = real_h_ > 0 ? std::min(surface->h, real_h_) : surface->h;
+  const Rect dest = Fit(output_w, output_h, width, height);
   // A new surface (the window changed size) starts with black bars; the
   // picture never draws over them, so they stay black.
   if (surface != surface_ || dest != dest_) {
@@ -134,7 +266,7 @@ void WindowScreen::DrawThroughTexture(std::span<const std::uint32_t> pixels, int
   int output_w = 0;
   int output_h = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &output_w, &output_h);
-  dest_ = FitFourThree(output_w, output_h);
+  dest_ = Fit(output_w, output_h, width, height);
   // A texture larger than the renderer allows is drawn smaller and stretched.
   const int texture_w = max_texture_w_ > 0 ? std::min(dest_.w, max_texture_w_) : dest_.w;
   const int texture_h = max_texture_h_ > 0 ? std::min(dest_.h, max_texture_h_) : dest_.h;

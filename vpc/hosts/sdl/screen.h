@@ -1,10 +1,12 @@
 // The window that shows the PC's screen: a 4:3 picture with black bars,
 // sharply scaled (sdl_scale.h) to whatever size the window has.
 //
-// With the software renderer asked for (SDL_RENDER_DRIVER=software) the
-// picture is scaled straight into the window's own surface, which saves two
-// full-window copies per frame; otherwise it goes through a streaming
-// texture of the renderer, the cheap way on a desktop with a GPU.
+// Where the only OpenGL is a software rasteriser (an X server without direct
+// rendering, such as Xvfb, or Mesa's llvmpipe, softpipe or swrast), or when
+// asked for (SDL_RENDER_DRIVER=software, SDL_FRAMEBUFFER_ACCELERATION=0), the
+// picture is scaled straight into the window's own surface: no GL at all,
+// and only the band that changed goes to the X server. Otherwise it goes
+// through a streaming texture of the renderer, the cheap way with a GPU.
 #pragma once
 
 #include <SDL.h>
@@ -34,6 +36,20 @@ class WindowScreen {
             int last_changed);
   // Shows the last drawing again (the window was uncovered).
   void Refresh();
+  // Whole-number pixel sizes (FitWholePixels) instead of the 4:3 fit.
+  void SetIntegerScale(bool on);
+  bool IntegerScale() const { return integer_scale_; }
+  // The rectangle the picture was last drawn into, in output pixels.
+  Rect PictureArea() const { return dest_; }
+  // "surface" or the renderer's name: how the picture reaches the screen.
+  const char* PathName() const;
+  // Takes the window system's own event; true when it tells that the window
+  // really has another size than SDL believes (an X server without a window
+  // manager ignores a fullscreen request, but SDL's surface grows anyway).
+  bool TakeSystemEvent(const SDL_SysWMmsg& message);
+  // Asks the window system for the window's real size (after a fullscreen
+  // switch or a size change that SDL reported).
+  void CheckRealSize();
 
  private:
   struct WindowDeleter {
@@ -56,6 +72,8 @@ class WindowScreen {
   // Prepares the scaler; returns the output rows to draw (all of them when
   // the scaler was set up anew).
   Rows PrepareScaler(int width, int height, int output_w, int output_h, Rows changed);
+  Rect Fit(int output_w, int output_h, int width, int height) const;
+  bool OpenRenderer();
 
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;  // null: surface drawing
@@ -68,6 +86,10 @@ class WindowScreen {
   Rect dest_;
   bool has_drawing_ = false;
   bool fullscreen_ = false;
+  bool integer_scale_ = false;
+  // The window's size as the window system last reported it (0: not known).
+  int real_w_ = 0;
+  int real_h_ = 0;
   SharpScaler scaler_;
 };
 

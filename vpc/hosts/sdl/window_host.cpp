@@ -23,6 +23,7 @@
 #include "vpc/hosts/sdl/audio.h"
 #include "vpc/hosts/sdl/keymap.h"
 #include "vpc/hosts/sdl/screen.h"
+#include "vpc/hosts/sdl/stats_log.h"
 
 namespace vpc {
 
@@ -47,10 +48,25 @@ timespec MonotonicNow() {
 
 class WindowHost final : public Host {
  public:
-  WindowHost(std::string_view program_name, Captures& captures)
-      : program_name_(program_name), captures_(captures), start_(MonotonicNow()) {
+  WindowHost(std::string_view program_name, Captures& captures, const WindowOptions& options)
+      : program_name_(program_name),
+        captures_(captures),
+        start_(MonotonicNow()),
+        verbose_(options.verbose),
+        speaker_(program_name_, options.verbose) {
     // Wake from timed sleeps as close to the asked moment as the kernel can.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    screen_.SetIntegerScale(options.integer_scale);
+    if (!options.stats_file.empty()) {
+      std::string error;
+      if (!stats_.Open(options.stats_file, error)) {
+        std::fprintf(stderr, "%s: cannot write the stats file %s: %s\n", program_name_.c_str(),
+                     options.stats_file.c_str(), error.c_str());
+        std::exit(exit_status::kSoftware);
+      }
+      stats_file_ = options.stats_file;
+      AddObserver(&stats_);
+    }
   }
   ~WindowHost() override { Shutdown(); }
   WindowHost(const WindowHost&) = delete;
@@ -118,6 +134,7 @@ class WindowHost final : public Host {
     } else if (CursorBlinks() && CursorVisible() != cursor_shown_) {
       Redraw();
     }
+    stats_.Presented();
   }
 
   void StartTone(unsigned hertz) override { speaker_.StartTone(hertz); }
@@ -134,6 +151,11 @@ class WindowHost final : public Host {
     speaker_.Close();
     screen_.Close();
     SDL_Quit();
+    std::string error;
+    if (!stats_.Close(error)) {
+      std::fprintf(stderr, "%s: cannot write the stats file %s: %s\n", program_name_.c_str(),
+                   stats_file_.c_str(), error.c_str());
+    }
   }
 
  private:
@@ -147,10 +169,42 @@ class WindowHost final : public Host {
     if (window_failed_ || shut_down_) return false;
     window_failed_ = true;
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    const char* asked_driver = SDL_getenv("SDL_VIDEODRIVER");
+    const bool driver_asked = asked_driver != nullptr && *asked_driver != 0;
+    if (!driver_asked && !HaveDisplay()) NoDisplay();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("cannot start the video");
+    // SDL falls back to drivers that show nothing; only a user asks for them.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver_asked && driver != nullptr &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+      NoDisplay();
+    }
     if (!screen_.Open(Title(), kStartWidth, kStartHeight)) return Fail("cannot open a window");
+    // The window system's own events tell the window's real size.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    if (verbose_) {
+      std::fprintf(stderr, "%s: window on %s, drawn through the %s\n", program_name_.c_str(),
+                   driver != nullptr ? driver : "?", screen_.PathName());
+    }
     window_failed_ = false;
     return true;
+  }
+
+  static bool HaveDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+      const char* value = SDL_getenv(name);
+      if (value != nullptr && *value != 0) return true;
+    }
+    return false;
+  }
+
+  [[noreturn]] void NoDisplay() {
+    std::fprintf(stderr,
+                 "%s: no display to open the window on: neither DISPLAY (X11) nor "
+                 "WAYLAND_DISPLAY is set. Run it from a desktop session, or without a window: "
+                 "scrollkit run --headless %s (a demo also needs --frames N)\n",
+                 program_name_.c_str(), program_name_.c_str());
+    Terminate(exit_status::kNoWindow);
   }
 
   // Without a window the program could never be seen or stopped by a key.
@@ -193,6 +247,7 @@ class WindowHost final : public Host {
           case SDL_WINDOWEVENT_CLOSE:
             return Close();
           case SDL_WINDOWEVENT_SIZE_CHANGED:
+            screen_.CheckRealSize();
             Redraw(true);
             return false;
           case SDL_WINDOWEVENT_EXPOSED:
@@ -208,6 +263,9 @@ class WindowHost final : public Host {
       }
       case SDL_KEYUP:
         return Deliver(keys_.KeyUp(event.key.keysym.scancode));
+      case SDL_SYSWMEVENT:
+        if (event.syswm.msg != nullptr && screen_.TakeSystemEvent(*event.syswm.msg)) Redraw(true);
+        return false;
       default:
         return false;
     }
@@ -226,7 +284,9 @@ class WindowHost final : public Host {
   }
 
   // The keys the host keeps for itself; they never reach the program.
-  // The screenshot (Ctrl+F5) and the recording switch (Ctrl+Alt+F5) go here.
+  // The screenshot (Ctrl+F5), the recording switch (Ctrl+Alt+F5, and F12,
+  // which no X server takes) and whole-pixel scaling (F11) go here. The BIOS
+  // keyboard delivers nothing for F11 and F12, so no program misses them.
   bool HandleHostKey(const SDL_Keysym& key, bool repeat) {
     const bool alt = (key.mod & KMOD_ALT) != 0;
     const bool ctrl = (key.mod & KMOD_CTRL) != 0;
@@ -239,17 +299,26 @@ class WindowHost final : public Host {
       if (!repeat) alt ? captures_.ToggleRecording() : Screenshot();
       return true;
     }
+    if (key.scancode == SDL_SCANCODE_F12) {
+      if (!repeat) captures_.ToggleRecording();
+      return true;
+    }
+    if (key.scancode == SDL_SCANCODE_F11) {
+      if (!repeat) {
+        screen_.SetIntegerScale(!screen_.IntegerScale());
+        Redraw(true);
+      }
+      return true;
+    }
     return false;
   }
 
   // Ctrl+F5: the picture last shown (without the text cursor), at 1x and at
   // the size of the window's 4:3 picture.
   void Screenshot() {
-    int width = 0;
-    int height = 0;
-    if (SDL_Window* window = SDL_GetKeyboardFocus()) SDL_GetWindowSize(window, &width, &height);
-    const sdl::Rect area = sdl::FitFourThree(width, height);
-    captures_.WriteScreenshot(pixels_, picture_w_, picture_h_, area.w, area.h);
+    const sdl::Rect area = screen_.PictureArea();
+    captures_.WriteScreenshot(pixels_, picture_w_, picture_h_, std::max(area.w, 1),
+                              std::max(area.h, 1));
   }
 
   void ToggleFullscreen() {
@@ -283,17 +352,41 @@ class WindowHost final : public Host {
 
   // Mode 13h at every retrace: straight through a colour table of the DAC,
   // the same colours as RenderPicture without its RGB picture in between.
+  // Only the rows whose bytes differ from the last picture are converted
+  // (all of them when the DAC or the mode changed); they are the band that
+  // Redraw draws.
   void TakeGraphics(const MachineState& state) {
-    std::array<std::uint32_t, 256> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-      colours[i] = std::uint32_t{ExpandComponent(state.dac[3 * i])} << 16 |
-                   std::uint32_t{ExpandComponent(state.dac[3 * i + 1])} << 8 |
-                   ExpandComponent(state.dac[3 * i + 2]);
+    constexpr auto kWidth = static_cast<std::size_t>(kGraphicsWidth);
+    constexpr auto kPixels = kWidth * kGraphicsHeight;
+    const bool same_colours =
+        has_picture_ && mode_ == 0x13 && graphics_dac_ == state.dac && pixels_.size() == kPixels;
+    if (!same_colours) {
+      graphics_dac_ = state.dac;
+      for (std::size_t i = 0; i < colours_.size(); ++i) {
+        colours_[i] = std::uint32_t{ExpandComponent(state.dac[3 * i])} << 16 |
+                      std::uint32_t{ExpandComponent(state.dac[3 * i + 1])} << 8 |
+                      ExpandComponent(state.dac[3 * i + 2]);
+      }
     }
     picture_w_ = kGraphicsWidth;
     picture_h_ = kGraphicsHeight;
-    pixels_.resize(static_cast<std::size_t>(kGraphicsWidth * kGraphicsHeight));
-    for (std::size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = colours[state.video[i]];
+    pixels_.resize(kPixels);
+    const auto row_differs = [&](int y) {
+      const std::size_t start = static_cast<std::size_t>(y) * kWidth;
+      return std::memcmp(&graphics_video_[start], &state.video[start], kWidth) != 0;
+    };
+    int first = 0;
+    int last = kGraphicsHeight - 1;
+    if (same_colours) {
+      while (first <= last && !row_differs(first)) ++first;
+      while (last >= first && !row_differs(last)) --last;
+    }
+    const auto begin = static_cast<std::size_t>(std::max(first, 0)) * kWidth;
+    const auto end = static_cast<std::size_t>(last + 1) * kWidth;
+    for (std::size_t i = begin; i < end; ++i) pixels_[i] = colours_[state.video[i]];
+    std::memcpy(graphics_video_.data() + begin, state.video.data() + begin, end - begin);
+    band_first_ = std::min(band_first_, first);
+    band_last_ = std::max(band_last_, last);
   }
 
   bool CursorOnScreen() const {
@@ -310,6 +403,7 @@ class WindowHost final : public Host {
   // that differ from what the window shows are drawn again.
   void Redraw(bool whole = false) {
     if (!has_picture_) return screen_.Refresh();
+    if (mode_ == 0x13) return RedrawGraphics(whole);
     cursor_shown_ = CursorBlinks() && CursorVisible();
     frame_ = pixels_;
     if (cursor_shown_) DrawCursor(frame_);
@@ -330,6 +424,19 @@ class WindowHost final : public Host {
     screen_.Draw(shown_, picture_w_, picture_h_, first, last);
   }
 
+  // Graphics pictures have no cursor: the band that TakeGraphics converted
+  // is what differs from the window.
+  void RedrawGraphics(bool whole) {
+    cursor_shown_ = false;
+    shown_.clear();  // the text pictures' comparison starts afresh
+    const int first = whole ? 0 : band_first_;
+    const int last = whole ? picture_h_ - 1 : band_last_;
+    band_first_ = INT_MAX;
+    band_last_ = -1;
+    if (first > last) return;
+    screen_.Draw(pixels_, picture_w_, picture_h_, first, last);
+  }
+
   void DrawCursor(std::vector<std::uint32_t>& pixels) const {
     const auto& colours = TextColours();
     const auto index = static_cast<std::size_t>(cursor_attribute_ & 0x0F) * 3;
@@ -348,6 +455,7 @@ class WindowHost final : public Host {
   Captures& captures_;
   std::string caption_;
   timespec start_;
+  bool verbose_ = false;
   bool shut_down_ = false;
   bool window_failed_ = false;
   bool closed_ = false;
@@ -361,6 +469,13 @@ class WindowHost final : public Host {
   int picture_w_ = 0;
   int picture_h_ = 0;
   std::vector<std::uint32_t> pixels_;
+  // Mode 13h: the bytes and colours pixels_ was made from, and the rows
+  // converted since the window last drew.
+  std::array<std::uint8_t, kWindowBytes> graphics_video_{};
+  std::array<std::uint8_t, kDacBytes> graphics_dac_{};
+  std::array<std::uint32_t, 256> colours_{};
+  int band_first_ = INT_MAX;
+  int band_last_ = -1;
   // The picture as the window shows it (with the cursor) and the next one.
   std::vector<std::uint32_t> shown_;
   std::vector<std::uint32_t> frame_;
@@ -372,12 +487,15 @@ class WindowHost final : public Host {
 
   sdl::KeyTranslator keys_;
   sdl::Speaker speaker_;
+  sdl::StatsLog stats_;
+  std::string stats_file_;
 };
 
 }  // namespace
 
-std::unique_ptr<Host> MakeWindowHost(std::string_view program_name, Captures& captures) {
-  return std::make_unique<WindowHost>(program_name, captures);
+std::unique_ptr<Host> MakeWindowHost(std::string_view program_name, Captures& captures,
+                                     const WindowOptions& options) {
+  return std::make_unique<WindowHost>(program_name, captures, options);
 }
 
 }  // namespace vpc
