@@ -159,6 +159,12 @@ bool WriteStill(const fs::path& dump, const fs::path& png) {
 }
 
 void Gallery(const std::string& dir) {
+  if (fs::path(dir).is_relative() && !CurrentFolder()) {
+    std::cerr << "scrollkit: cannot write into " << dir
+              << ": the current folder no longer exists; give an absolute path or change into a "
+                 "folder that exists\n";
+    ExitWith(vpc::exit_status::kSoftware);
+  }
   std::error_code error;
   fs::create_directories(dir, error);
   if (error) {

@@ -1,5 +1,6 @@
 #include "tools/scrollkit/launch.h"
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +39,29 @@ class IgnoreTerminalSignals {
   struct sigaction old_quit_ {};
 };
 
+// One environment string holds at most 128 KiB; a longer request (a key
+// list of many thousand keys, a long show text) goes into an unnamed file
+// that the program inherits and reads at start-up.
+constexpr std::size_t kLongestInlineRequest = 100 * 1024;
+
+bool PassRequest(const std::string& request) {
+  if (request.size() <= kLongestInlineRequest) {
+    return setenv(vpc::kRunnerVariable, request.c_str(), 1) == 0;
+  }
+  const int fd = memfd_create("scrollkit-request", 0);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < request.size()) {
+    const ssize_t n = write(fd, request.data() + done, request.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  if (lseek(fd, 0, SEEK_SET) != 0) return false;
+  const std::string variable = std::string(vpc::kRequestFilePrefix) + std::to_string(fd);
+  return setenv(vpc::kRunnerVariable, variable.c_str(), 1) == 0;
+}
+
 [[noreturn]] void StartChild(const Launch& launch, const std::string& request,
                              std::vector<char*>& argv) {
   signal(SIGINT, SIG_DFL);
@@ -47,7 +71,11 @@ class IgnoreTerminalSignals {
                  std::strerror(errno));
     _exit(vpc::exit_status::kCannotExecute);
   }
-  setenv(vpc::kRunnerVariable, request.c_str(), 1);
+  if (!PassRequest(request)) {
+    std::fprintf(stderr, "scrollkit: cannot pass the runner's request to %s: %s\n",
+                 launch.executable.c_str(), std::strerror(errno));
+    _exit(vpc::exit_status::kCannotExecute);
+  }
   execv(launch.executable.c_str(), argv.data());
   std::fprintf(stderr, "scrollkit: cannot start %s: %s\n", launch.executable.c_str(),
                std::strerror(errno));

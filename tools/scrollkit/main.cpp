@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "tools/scrollkit/font_command.h"
+#include "tools/scrollkit/font_copy_command.h"
 #include "tools/scrollkit/gallery_command.h"
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/play_command.h"
@@ -32,13 +33,20 @@ int main(int argc, char** argv) {
   scrollkit::AddFontCommand(app);
   scrollkit::AddGalleryCommand(app);
 
+  scrollkit::AddFontCopyCommand(*app.get_subcommand("font"));
+
   try {
+    scrollkit::CheckCommandWords(app, argc, argv);
     app.parse(argc, argv);
   } catch (const CLI::RuntimeError& stop) {
     return stop.get_exit_code();
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error);
     return status == 0 ? 0 : scrollkit::kUsageStatus;
+  } catch (const std::exception& error) {
+    // Every failure that is foreseen has its own message; this names the rest.
+    std::cerr << "scrollkit: " << error.what() << "\n";
+    return vpc::exit_status::kSoftware;
   }
   return 0;
 }

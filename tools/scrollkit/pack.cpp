@@ -25,6 +25,21 @@ constexpr std::array<std::string_view, 11> kPrograms{"simple",   "sinestrip", "b
                                                      "pingpong", "colwave",   "flybar",  "bars",
                                                      "water",    "showtext",  "glyedit"};
 
+// The font (NAME.GLY with NAME.PAL) each program loads from its folder;
+// linked and pingpong carry theirs inside, glyedit edits the one it is given.
+struct ProgramData {
+  std::string_view program;
+  std::string_view font;
+};
+constexpr std::array<ProgramData, 8> kProgramData{{{"simple", "FONT000"},
+                                                   {"sinestrip", "FONT003"},
+                                                   {"bouncer", "FONT099"},
+                                                   {"colwave", "FONT010"},
+                                                   {"flybar", "FONT010"},
+                                                   {"bars", "FONT010"},
+                                                   {"water", "FONT005"},
+                                                   {"showtext", "FONT018"}}};
+
 fs::path SelfFolder() {
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
@@ -69,6 +84,24 @@ std::string ProgramList() {
     list += name;
   }
   return list;
+}
+
+std::optional<std::string_view> ProgramFont(std::string_view program) {
+  for (const ProgramData& data : kProgramData) {
+    if (data.program == program) return data.font;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string_view> PackFontNames() {
+  std::vector<std::string_view> names;
+  for (const ProgramData& data : kProgramData) {
+    if (std::find(names.begin(), names.end(), data.font) == names.end()) {
+      names.push_back(data.font);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 PackLayout FindPackLayout() {

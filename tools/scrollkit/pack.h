@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace scrollkit {
 
@@ -20,6 +21,12 @@ bool IsProgram(std::string_view name);
 bool IsDemo(std::string_view name);
 // "simple, sinestrip, ..." for help texts and error messages.
 std::string ProgramList();
+
+// The font a program loads from its folder (NAME for NAME.GLY and NAME.PAL),
+// nullopt for linked and pingpong (theirs are inside) and glyedit.
+std::optional<std::string_view> ProgramFont(std::string_view program);
+// The fonts of the pack's data folder: FONT000, FONT003, ...
+std::vector<std::string_view> PackFontNames();
 
 struct PackLayout {
   std::filesystem::path programs;  // the program executables

@@ -24,7 +24,8 @@ namespace {
 
 struct PlayOptions {
   bool headless = false;
-  std::int64_t frames = 0;
+  std::string frames;
+  std::uint64_t frame_count = 0;  // from frames
   bool frames_given = false;
   std::string show;
 };
@@ -82,18 +83,17 @@ void PlayShow(const PlayOptions& options, const PackLayout& layout) {
   launch.executable = *executable;
   launch.folder = layout.data;
   launch.config.headless = options.headless;
-  launch.config.frames = static_cast<std::uint64_t>(options.frames);
+  launch.config.frames = options.frame_count;
   if (options.headless) launch.config.keys = {vpc::Keystroke{32, 57}};
-  launch.config.capture_dir = fs::current_path().string();
+  launch.config.capture_dir = CurrentFolder().value_or(fs::path()).string();
   launch.config.show = show.substitution;
   const int status = RunToEnd(launch);
   if (status != 0) ExitWith(status);
 }
 
-void Play(const PlayOptions& options) {
-  if (options.frames_given && options.frames < 1) {
-    UsageError("play",
-               "--frames must be a whole number from 1, not " + std::to_string(options.frames));
+void Play(PlayOptions options) {
+  if (options.frames_given) {
+    options.frame_count = WholeNumberOption("play", "--frames", options.frames, 1, kMaxFrames);
   }
   if (options.headless && !options.frames_given) {
     UsageError("play", "a headless tour needs --frames N (each demo then ends after frame N)");
@@ -118,11 +118,11 @@ void Play(const PlayOptions& options) {
     launch.executable = *executable;
     launch.folder = layout.data;
     launch.config.headless = options.headless;
-    launch.config.frames = static_cast<std::uint64_t>(options.frames);
+    launch.config.frames = options.frame_count;
     // A headless showtext waits for a key: the same Space the demos get.
     if (options.headless) launch.config.keys = {vpc::Keystroke{32, 57}};
     launch.config.key_report = report.path().string();
-    launch.config.capture_dir = fs::current_path().string();
+    launch.config.capture_dir = CurrentFolder().value_or(fs::path()).string();
     report.Clear();
     const int status = RunToEnd(launch);
     if (status != 0) {

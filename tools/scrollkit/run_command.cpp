@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -27,14 +28,15 @@ constexpr std::int64_t kMaxScale = 16;
 
 struct RunOptions {
   bool headless = false;
-  std::int64_t frames = 0;
+  std::string frames;
   std::string keys;
   bool keys_given = false;
   bool frames_given = false;
   std::string dump;
   std::string png;
   std::string gif;
-  std::int64_t scale = 1;
+  std::string scale = "1";
+  std::string keys_file;
   std::string fault;
   std::string stats;
   bool integer_scale = false;
@@ -47,8 +49,39 @@ struct RunOptions {
   UsageError("run", message);
 }
 
-std::string Absolute(const std::string& path) {
-  return path.empty() ? path : fs::absolute(path).lexically_normal().string();
+// A recording's path as the program process, in another folder, needs it.
+std::string Absolute(const std::string& option, const std::string& path) {
+  if (path.empty() || fs::path(path).is_absolute()) return fs::path(path).lexically_normal();
+  const std::optional<fs::path> here = CurrentFolder();
+  if (!here) {
+    std::cerr << "scrollkit: cannot write " << option << " " << path
+              << ": the current folder no longer exists; give an absolute path or change into a "
+                 "folder that exists\n";
+    ExitWith(vpc::exit_status::kSoftware);
+  }
+  return (*here / path).lexically_normal().string();
+}
+
+// A key list too long for the command line, from a file: the same names,
+// separated by spaces or line breaks.
+std::string ReadKeysFile(const std::string& path) {
+  constexpr std::uintmax_t kLongest = 16 * 1024 * 1024;
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (error || !fs::is_regular_file(status)) {
+    RunUsageError("--keys-file " + path + ": " +
+                  (error ? error.message() : std::string("not a regular file")));
+  }
+  if (fs::file_size(path, error) > kLongest) {
+    RunUsageError("--keys-file " + path + ": longer than 16 MiB");
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in && !in.eof()) RunUsageError("--keys-file " + path + ": cannot be read");
+  for (char& ch : text) {
+    if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
+  }
+  return text;
 }
 
 bool ParseNumber(std::string_view text, std::int64_t& value) {
@@ -85,41 +118,94 @@ vpc::RunnerConfig MakeConfig(const RunOptions& options) {
   }
   vpc::RunnerConfig config;
   config.headless = options.headless;
-  if (options.frames_given && options.frames < 1) {
-    RunUsageError("--frames must be a whole number from 1, not " + std::to_string(options.frames));
+  if (options.frames_given) {
+    config.frames = WholeNumberOption("run", "--frames", options.frames, 1, kMaxFrames);
   }
-  config.frames = static_cast<std::uint64_t>(options.frames);
-  if (options.keys_given) {
-    const vpc::KeyList keys = vpc::ParseKeyList(options.keys);
+  if (options.keys_given && !options.keys_file.empty()) {
+    RunUsageError("give the keys with --keys or with --keys-file, not both");
+  }
+  if (options.keys_given || !options.keys_file.empty()) {
+    const std::string list = options.keys_given ? options.keys : ReadKeysFile(options.keys_file);
+    const vpc::KeyList keys = vpc::ParseKeyList(list);
     if (!keys.ok()) {
-      RunUsageError("--keys: \"" + keys.bad_name + "\" (key " + std::to_string(keys.bad_position) +
+      RunUsageError(std::string(options.keys_given ? "--keys" : "--keys-file") + ": \"" +
+                    keys.bad_name + "\" (key " + std::to_string(keys.bad_position) +
                     " of the list) is not a key name; names are a single character, Space, "
                     "Enter, Esc, Tab, Backspace, F1..F10, Home, End, PgUp, PgDn, Ins, Del, Up, "
                     "Down, Left, Right, Alt+A..Alt+Z, Ctrl+A..Ctrl+Z, Ctrl+Break");
     }
     config.keys = keys.keys;
   }
-  if (options.scale < 1 || options.scale > kMaxScale) {
-    RunUsageError("--scale must be a whole number from 1 to " + std::to_string(kMaxScale) +
-                  ", not " + std::to_string(options.scale));
-  }
-  config.recording.scale = static_cast<unsigned>(options.scale);
-  if (options.headless && IsDemo(options.program) && options.frames == 0) {
+  config.recording.scale =
+      static_cast<unsigned>(WholeNumberOption("run", "--scale", options.scale, 1, kMaxScale));
+  if (options.headless && IsDemo(options.program) && config.frames == 0) {
     RunUsageError(options.program + " runs until a key is pressed, so a headless run of it " +
                   "needs --frames N (it then ends after frame N)");
   }
   if (!options.fault.empty()) CheckFault(options.fault);
-  config.recording.dump_dir = Absolute(options.dump);
-  config.recording.png_file = Absolute(options.png);
-  config.recording.gif_file = Absolute(options.gif);
+  config.recording.dump_dir = Absolute("--dump", options.dump);
+  config.recording.png_file = Absolute("--png", options.png);
+  config.recording.gif_file = Absolute("--gif", options.gif);
   config.file_fault = options.fault;
   if (options.headless && !options.stats.empty()) {
     RunUsageError("--stats times the window, so it does not go with --headless");
   }
-  config.stats_file = Absolute(options.stats);
+  config.stats_file = Absolute("--stats", options.stats);
   config.integer_scale = options.integer_scale;
   config.verbose = options.verbose;
   return config;
+}
+
+bool Here(const std::string& name) {
+  std::error_code error;
+  return fs::exists(name, error);
+}
+
+// Where the program runs. A program whose data files are none of them here
+// runs in the pack's data folder (and says so); with even one of them here
+// it runs here, as its own executable would. The editor always edits here.
+// Either way the message about a missing data file says where the pack's
+// copy is.
+void ChooseFolder(const RunOptions& options, const PackLayout& layout, Launch& launch) {
+  const std::string data = layout.data.string();
+  if (options.program == "glyedit") {
+    if (options.args.empty()) return;
+    const std::string font = options.args.front();
+    if (font.size() > 4 && (font.ends_with(".GLY") || font.ends_with(".gly"))) {
+      const std::string stem = font.substr(0, font.size() - 4);
+      launch.config.missing_file_hint =
+          "glyedit adds .GLY and .PAL to the name it is given: "
+          "'glyedit " +
+          stem + "' edits " + stem + ".GLY";
+      return;
+    }
+    const bool packs = !Here(font + ".GLY") && Here((layout.data / (font + ".GLY")).string());
+    launch.config.missing_file_hint =
+        packs ? "glyedit edits in the current folder; 'scrollkit font copy " + font +
+                    "' copies the pack's " + font + ".GLY and " + font + ".PAL here"
+              : "glyedit edits " + font + ".GLY and " + font + ".PAL in the current folder";
+    return;
+  }
+  const std::optional<std::string_view> font = ProgramFont(options.program);
+  if (!font) return;
+  const std::string glyph = std::string(*font) + ".GLY";
+  const std::string palette = std::string(*font) + ".PAL";
+  if (Here(glyph) || Here(palette)) {
+    launch.config.missing_file_hint =
+        "the program runs here because its other data file is "
+        "here; the pack's copies are in " +
+        data;
+    return;
+  }
+  const std::optional<fs::path> here = CurrentFolder();
+  std::error_code error;
+  if (here && fs::equivalent(*here, layout.data, error)) return;
+  std::cerr << "scrollkit: no " << glyph << " or " << palette << " here; " << options.program
+            << " runs in the pack's data folder " << data << "\n";
+  launch.folder = layout.data;
+  launch.config.capture_dir = here.value_or(fs::path()).string();
+  launch.config.missing_file_hint =
+      "the pack's data folder lacks it: rebuild or reinstall the pack";
 }
 
 void Run(RunOptions options) {
@@ -142,7 +228,9 @@ void Run(RunOptions options) {
     // pack's data folder; the show's files are named absolutely.
     launch.config.show = show->substitution;
     launch.folder = layout.data;
-    launch.config.capture_dir = fs::current_path().string();
+    launch.config.capture_dir = CurrentFolder().value_or(fs::path()).string();
+  } else {
+    ChooseFolder(options, layout, launch);
   }
   const std::optional<fs::path> executable = FindProgram(layout, options.program);
   if (!executable) {
@@ -166,8 +254,10 @@ void AddRunCommand(CLI::App& app) {
                 "No window and no sound; a virtual clock that moves only when the program "
                 "waits, so every run gives the same bytes");
   run->add_option("--frames", options->frames,
-                  "Put a Space into the keyboard buffer at the start of retrace N (N >= 1), "
-                  "so a demo ends after its frame N")
+                  "Put a Space into the keyboard buffer at the start of retrace N (1 to " +
+                      std::to_string(kMaxFrames) +
+                      "), "
+                      "so a demo ends after its frame N")
       ->type_name("N")
       ->each([options](const std::string&) { options->frames_given = true; });
   run->add_option("--keys", options->keys,
@@ -176,6 +266,10 @@ void AddRunCommand(CLI::App& app) {
                   "PgUp PgDn Ins Del Up Down Left Right Alt+A Ctrl+A Ctrl+Break")
       ->type_name("\"K1 K2 ...\"")
       ->each([options](const std::string&) { options->keys_given = true; });
+  run->add_option("--keys-file", options->keys_file,
+                  "The same from a file, the names separated by spaces or line breaks: for key "
+                  "lists too long for a command line (no limit but 16 MiB)")
+      ->type_name("FILE");
   run->add_option("--dump", options->dump,
                   "Write snapshots (frame-NNNNNN.vga, read-NNNNNN.vga, final.vga) and "
                   "events.log into DIR (made if needed); those of an earlier run in DIR are "
@@ -205,7 +299,9 @@ void AddRunCommand(CLI::App& app) {
   run->positionals_at_end();
   run->footer(
       "PROGRAM runs in the current folder, so its data files (FONT000.PAL, FONT000.GLY, ...) are "
-      "looked up there.\n"
+      "looked up there; when the current folder holds none of them, it runs in the pack's data "
+      "folder instead (and says so). glyedit always edits in the current folder ('scrollkit "
+      "font copy NAME' copies a font of the pack there).\n"
       "A show file (NAME.show, see 'scrollkit new --help') runs its effect with the show's text, "
       "font and palette.\n"
       "Every picture, recording and snapshot appears whole or not at all; one that cannot be "

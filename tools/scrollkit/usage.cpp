@@ -1,6 +1,8 @@
 #include "tools/scrollkit/usage.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
 #include <iostream>
 
 namespace scrollkit {
@@ -13,6 +15,52 @@ void UsageError(const std::string& command, const std::string& message) {
 
 void ExitWith(int status) {
   throw CLI::RuntimeError(status);
+}
+
+std::uint64_t WholeNumberOption(const std::string& command, const std::string& option,
+                                const std::string& text, std::uint64_t lowest,
+                                std::uint64_t highest) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || value < lowest || value > highest) {
+    UsageError(command, option + " must be a whole number from " + std::to_string(lowest) + " to " +
+                            std::to_string(highest) + ", not \"" + text + "\"");
+  }
+  return value;
+}
+
+std::optional<std::filesystem::path> CurrentFolder() {
+  std::error_code error;
+  std::filesystem::path here = std::filesystem::current_path(error);
+  if (error) return std::nullopt;
+  return here;
+}
+
+void CheckCommandWords(CLI::App& app, int argc, char** argv) {
+  CLI::App* current = &app;
+  std::string path;  // "", then "font ", ...
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word.starts_with("-")) continue;
+    const std::vector<CLI::App*> commands = current->get_subcommands({});
+    if (commands.empty()) return;
+    const auto named = std::find_if(commands.begin(), commands.end(), [&](const CLI::App* command) {
+      return command->get_name() == word;
+    });
+    if (named != commands.end()) {
+      current = *named;
+      path += word + " ";
+      continue;
+    }
+    std::string names;
+    for (const CLI::App* command : commands)
+      names += (names.empty() ? "" : ", ") + command->get_name();
+    std::cerr << "scrollkit: unknown " << path << "command \"" << word << "\" (" << path
+              << "commands: " << names << ")\n"
+              << "Run 'scrollkit " << path << "--help' for what each does.\n";
+    throw CLI::RuntimeError(kUsageStatus);
+  }
 }
 
 std::string HostKeysHelp() {

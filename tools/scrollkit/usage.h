@@ -2,9 +2,16 @@
 // which the command line parser turns into the exit status without a word.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "vpc/core/exit_status.h"
+
+namespace CLI {
+class App;
+}
 
 namespace scrollkit {
 
@@ -15,6 +22,24 @@ inline constexpr int kUsageStatus = vpc::exit_status::kUsage;
 [[noreturn]] void UsageError(const std::string& command, const std::string& message);
 // Ends scrollkit with `status` (nothing is written).
 [[noreturn]] void ExitWith(int status);
+
+// The longest run --frames may ask for: 10,000,000 retraces, about 40 hours.
+inline constexpr std::uint64_t kMaxFrames = 10'000'000;
+
+// The whole number `text` given to `option` of `command`, from `lowest` to
+// `highest`; anything else (a sign, a fraction, a number too big for any
+// type) is a usage error that names the range.
+std::uint64_t WholeNumberOption(const std::string& command, const std::string& option,
+                                const std::string& text, std::uint64_t lowest,
+                                std::uint64_t highest);
+
+// The current folder, or nullopt when it no longer exists.
+std::optional<std::filesystem::path> CurrentFolder();
+
+// Before parsing: a word where a command is expected that names none is
+// refused with exit 64, naming the word and the commands there are
+// (`scrollkit bogus`, `scrollkit font bogus`).
+void CheckCommandWords(CLI::App& app, int argc, char** argv);
 
 // The keys that the window host keeps for itself, for help texts.
 std::string HostKeysHelp();

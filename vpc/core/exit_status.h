@@ -25,6 +25,7 @@ inline constexpr int kNoWindow = 1;         // a window host that cannot show an
 inline constexpr int kUsage = 64;           // a bad command line or runner request
 inline constexpr int kBadData = 65;         // an input file the tool cannot use
 inline constexpr int kSoftware = 70;        // a recorder or tool that cannot do its work
+inline constexpr int kCannotCreate = 73;    // an output file is there already and is kept
 inline constexpr int kKeysRanOut = 124;     // a headless read found no key left
 inline constexpr int kCannotExecute = 126;  // the program could not be started
 inline constexpr int kNotFound = 127;       // the program is not built or installed

@@ -19,6 +19,8 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -158,7 +160,82 @@ int Commit(OpenFileEntry& entry) {
   return 0;
 }
 
+std::string HintForMissing;  // from the runner; empty: worked out here
+
+std::string ProgramName() {
+  const std::string path(pc::ParamStr(0));
+  const auto slash = path.find_last_of('/');
+  return path.empty() ? "scrollkit" : slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The folder a name is looked up in, for messages.
+std::string FolderOf(const std::string& name) {
+  std::string folder = DirectoryOf(name);
+  if (folder.starts_with('/')) return folder;
+  char here[4096];
+  if (getcwd(here, sizeof here) == nullptr) return "the current folder (which no longer exists)";
+  return folder == "." ? std::string(here) : std::string(here) + "/" + folder;
+}
+
+std::string BaseOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where a data file that is not here can be found: the runner knows the
+// pack; a program started by hand looks beside its own executable.
+std::string WhereToFind(const std::string& name) {
+  if (!HintForMissing.empty()) return HintForMissing;
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  const std::string program = ProgramName();
+  if (length > 0) {
+    self[length] = '\0';
+    const std::string beside = DirectoryOf(self);
+    struct stat info {};
+    if (beside != FolderOf(name) && stat((beside + "/" + BaseOf(name)).c_str(), &info) == 0) {
+      return "it is in " + beside + " beside the program: run the program there (cd " + beside +
+             " && ./" + program + "), or use 'scrollkit run " + program + "'";
+    }
+  }
+  return "run the program in the folder that holds its data files (the build folder, or the "
+         "installed share/scrollkit), or use 'scrollkit run " +
+         program + "' or 'scrollkit play', which find them";
+}
+
+// One line on standard error beside the program's own report line, which
+// stays exactly as it is on standard output.
+void Explain(const char* verb, const std::string& name, const std::string& reason,
+             const std::string& hint = {}) {
+  std::fprintf(stderr, "%s: cannot %s %s in %s: %s%s%s\n", ProgramName().c_str(), verb,
+               BaseOf(name).c_str(), FolderOf(name).c_str(), reason.c_str(),
+               hint.empty() ? "" : "; ", hint.c_str());
+}
+
+std::string ReasonOf(int error) {
+  switch (error) {
+    case ENOENT:
+      return "there is no such file";
+    case ENOTDIR:
+      return "a part of its path is not a folder";
+    default:
+      return std::strerror(error);
+  }
+}
+
+// Stops an open that failed with `error` (an errno), saying why.
+[[noreturn]] void OpenFailed(int error, const std::string& path, pc::Where where) {
+  const int code = OpenErrorFor(error, path);
+  Explain("open", path, ReasonOf(error),
+          code == kFileNotFound || code == kPathNotFound ? WhereToFind(path) : std::string());
+  pc::RunError(code, where);
+}
+
 }  // namespace
+
+void SetMissingFileHint(std::string hint) {
+  HintForMissing = std::move(hint);
+}
 
 std::optional<FileFault> ParseFileFault(std::string_view text) {
   static constexpr std::array<std::string_view, 7> kNames = {"open",  "create", "seek", "read",
@@ -209,10 +286,12 @@ void OpenFile(File& file, std::string_view name, Where where) {
   if (slot == vpc::kHandles) RunError(vpc::kNoHandleLeft, where);
   // Without O_NONBLOCK a FIFO would hold the open until a writer came.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) RunError(vpc::OpenErrorFor(errno, path), where);
+  if (fd < 0) vpc::OpenFailed(errno, path, where);
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
+    vpc::Explain("open", path,
+                 "it is " + vpc::NonRegularKind(info.st_mode) + ", not a regular file");
     RunError(vpc::kAccessDenied, where);
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -233,7 +312,15 @@ void CreateFile(File& file, std::string_view name, Where where) {
   struct stat info {};
   if (stat(entry.target.c_str(), &info) == 0) {
     // A device, FIFO or socket is never replaced by a regular file.
-    if (!S_ISREG(info.st_mode) || vpc::IsWriteProtected(entry.target, info)) {
+    if (!S_ISREG(info.st_mode)) {
+      vpc::Explain("save", entry.target,
+                   "it is " + vpc::NonRegularKind(info.st_mode) +
+                       ", not a regular file; nothing "
+                       "was written");
+      RunError(vpc::kAccessDenied, where);
+    }
+    if (vpc::IsWriteProtected(entry.target, info)) {
+      vpc::Explain("save", entry.target, "it is write-protected; nothing was written");
       RunError(vpc::kAccessDenied, where);
     }
     entry.existed = true;
@@ -241,7 +328,9 @@ void CreateFile(File& file, std::string_view name, Where where) {
     entry.owner = info.st_uid;
     entry.group = info.st_gid;
   } else if (errno != ENOENT) {
-    RunError(vpc::OpenErrorFor(errno, entry.target), where);
+    const int error = errno;
+    vpc::Explain("save", entry.target, vpc::ReasonOf(error));
+    RunError(vpc::OpenErrorFor(error, entry.target), where);
   } else {
     const mode_t mask = umask(0);
     umask(mask);
@@ -249,12 +338,20 @@ void CreateFile(File& file, std::string_view name, Where where) {
   }
   struct stat folder_info {};
   if (stat(folder.c_str(), &folder_info) != 0 || !S_ISDIR(folder_info.st_mode)) {
+    vpc::Explain("save", entry.target, "the folder does not exist");
     RunError(vpc::kPathNotFound, where);
   }
-  if (vpc::IsWriteProtected(folder, folder_info)) RunError(vpc::kAccessDenied, where);
+  if (vpc::IsWriteProtected(folder, folder_info)) {
+    vpc::Explain("save", entry.target, "the folder is write-protected; nothing was written");
+    RunError(vpc::kAccessDenied, where);
+  }
   std::string temporary;
   const int fd = vpc::MakeTemporary(entry.target, temporary);
-  if (fd < 0) RunError(vpc::OpenErrorFor(errno, temporary), where);
+  if (fd < 0) {
+    const int error = errno;
+    vpc::Explain("save", entry.target, vpc::ReasonOf(error) + "; nothing was written");
+    RunError(vpc::OpenErrorFor(error, temporary), where);
+  }
   entry.fd = fd;
   entry.writing = true;
   entry.temporary = temporary;
@@ -308,6 +405,11 @@ void WriteFile(File& file, std::span<const std::uint8_t> bytes, Where where) {
   while (done < bytes.size()) {
     const ssize_t n = write(entry.fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 && entry.writing) {
+      vpc::Explain("save", entry.target,
+                   (n < 0 ? vpc::ReasonOf(errno) : std::string("the disk is full")) +
+                       "; the old file is kept");
+    }
     if (n <= 0) RunError(vpc::kDiskWriteError, where);
     done += static_cast<std::size_t>(n);
   }
@@ -331,7 +433,10 @@ void CloseFile(File& file, Where where) {
   file.handle = -1;
   if (entry.writing) {
     if (const int error = vpc::Commit(entry); error != 0) {
+      const int reason = errno;
+      const std::string target = entry.target;
       vpc::Discard(entry);
+      vpc::Explain("save", target, vpc::ReasonOf(reason) + "; the old file is kept");
       RunError(error, where);
     }
   } else {

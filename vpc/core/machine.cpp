@@ -266,6 +266,14 @@ void RecorderFailed(const std::string& message) {
 }
 
 void StopForLackOfKeys() {
+  const KeyboardState& keyboard = M().keyboard;
+  const std::size_t given = keyboard.script.size();
+  const std::string why = given == 0
+                              ? "no keys were given (--keys)"
+                              : "all " + std::to_string(given) + (given == 1 ? " key" : " keys") +
+                                    " of the list were taken before it";
+  std::fprintf(stderr, "scrollkit: the key list ran out at keyboard read %llu: %s\n",
+               static_cast<unsigned long long>(keyboard.reads), why.c_str());
   EndProcess(exit_status::kKeysRanOut, "stop " + std::to_string(exit_status::kKeysRanOut));
 }
 

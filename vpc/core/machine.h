@@ -20,6 +20,10 @@ void SetKeyScript(std::span<const Keystroke> keys);
 void SetSpaceAtRetrace(std::uint64_t frame);
 // Keys still waiting in the buffer when the program ended are written here.
 void SetKeyReportFile(std::string path);
+// Where a data file that is not there can be found, added to the line on
+// standard error that names it (the runner knows the pack's data folder);
+// empty: the file layer looks beside the program's executable.
+void SetMissingFileHint(std::string hint);
 
 // A key from the host's keyboard, with the BIOS buffer rules (15 at most).
 void PressKey(const Keystroke& key);

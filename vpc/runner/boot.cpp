@@ -1,5 +1,6 @@
 #include "vpc/runner/boot.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -44,17 +45,34 @@ std::string ProgramName(const char* path) {
   return name;
 }
 
+// A font name given with its extension: the editor adds ".GLY" itself, so
+// it would look for FONT000.GLY.GLY. Said before the help screen.
+void HintAtCommandLine(const std::string& program, int argc, char** argv) {
+  if (program != "glyedit" || argc < 2) return;
+  const std::string name = argv[1];
+  if (name.size() < 4) return;
+  std::string ending = name.substr(name.size() - 4);
+  for (char& ch : ending) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  if (ending != ".GLY" && ending != ".PAL") return;
+  const std::string stem = name.substr(0, name.size() - 4);
+  std::fprintf(stderr,
+               "glyedit: give the font's name without its extension: 'glyedit %s' edits %s.GLY "
+               "with %s.PAL; 'glyedit %s' looks for %s.GLY\n",
+               stem.c_str(), stem.c_str(), stem.c_str(), name.c_str(), name.c_str());
+}
+
 }  // namespace
 
 void Boot(int argc, char** argv) {
   SetCommandLine(argc, argv);
   RunnerConfig config;
-  if (const char* request = std::getenv(kRunnerVariable); request != nullptr) {
-    std::string error;
-    std::optional<RunnerConfig> decoded = DecodeRunnerConfig(request, error);
+  std::string error;
+  if (const std::optional<std::string> request = TakeRunnerRequest(error); request) {
+    std::optional<RunnerConfig> decoded = DecodeRunnerConfig(*request, error);
     if (!decoded) BadRequest(error);
     config = std::move(*decoded);
-    unsetenv(kRunnerVariable);
+  } else if (!error.empty()) {
+    BadRequest(error);
   }
   if (!config.file_fault.empty()) {
     const std::optional<FileFault> fault = ParseFileFault(config.file_fault);
@@ -76,6 +94,8 @@ void Boot(int argc, char** argv) {
   SetKeyScript(config.keys);
   SetSpaceAtRetrace(config.frames);
   SetKeyReportFile(config.key_report);
+  SetMissingFileHint(config.missing_file_hint);
+  HintAtCommandLine(program, argc, argv);
   SetShow(std::move(config.show));
 }
 

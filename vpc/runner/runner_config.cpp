@@ -1,8 +1,12 @@
 #include "vpc/runner/runner_config.h"
 
+#include <unistd.h>
 #include <algorithm>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -104,6 +108,7 @@ std::string EncodeRunnerConfig(const RunnerConfig& config) {
   out << "report=" << Hex(config.key_report) << ';';
   out << "fault=" << Hex(config.file_fault) << ';';
   out << "capture=" << Hex(config.capture_dir) << ';';
+  out << "hint=" << Hex(config.missing_file_hint) << ';';
   if (config.show.has_text) {
     out << "lines=";
     for (const std::string& line : config.show.text_lines) out << Base64(line) << ',';
@@ -186,6 +191,7 @@ std::optional<RunnerConfig> DecodeRunnerConfig(std::string_view text, std::strin
       if (ok && name == "report") config.key_report = *decoded;
       if (ok && name == "fault") config.file_fault = *decoded;
       if (ok && name == "capture") config.capture_dir = *decoded;
+      if (ok && name == "hint") config.missing_file_hint = *decoded;
       if (ok && name == "font") config.show.font_file = *decoded;
       if (ok && name == "palette") config.show.palette_file = *decoded;
       if (ok && name == "stats") config.stats_file = *decoded;
@@ -196,6 +202,35 @@ std::optional<RunnerConfig> DecodeRunnerConfig(std::string_view text, std::strin
     }
   }
   return config;
+}
+
+std::optional<std::string> TakeRunnerRequest(std::string& error) {
+  const char* variable = std::getenv(kRunnerVariable);
+  if (variable == nullptr) return std::nullopt;
+  std::string request = variable;
+  unsetenv(kRunnerVariable);
+  if (!request.starts_with(kRequestFilePrefix)) return request;
+  int fd = -1;
+  const std::string_view number = std::string_view(request).substr(kRequestFilePrefix.size());
+  if (!ParseNumber(number, fd) || fd < 0) {
+    error = "bad request file " + request;
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = "cannot read the request file: " + std::string(std::strerror(errno));
+      close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return text;
 }
 
 }  // namespace vpc

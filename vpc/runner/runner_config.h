@@ -15,6 +15,10 @@
 namespace vpc {
 
 inline constexpr const char* kRunnerVariable = "SCROLLKIT_RUNNER";
+// A request longer than one environment string may be (a very long key
+// list or show text) travels in a file the program inherits: the variable
+// then holds "fd:N".
+inline constexpr std::string_view kRequestFilePrefix = "fd:";
 
 struct RunnerConfig {
   bool headless = false;
@@ -29,6 +33,9 @@ struct RunnerConfig {
   // folder. The tour runs demos in the data folder but captures where the
   // user started it.
   std::string capture_dir;
+  // Added to the message about a data file that is not there: where the
+  // pack keeps its copy and how to get it.
+  std::string missing_file_hint;
   // A show's text and files in place of the program's own.
   ShowSubstitution show;
   // The window's own options (ignored headless).
@@ -38,6 +45,10 @@ struct RunnerConfig {
 };
 
 std::string EncodeRunnerConfig(const RunnerConfig& config);
+// The program's side: the request from the variable (or the file it names),
+// the variable removed. nullopt without a request, or with `error` set when
+// the named file cannot be read.
+std::optional<std::string> TakeRunnerRequest(std::string& error);
 // Returns nullopt (and a reason) for text that EncodeRunnerConfig did not make.
 std::optional<RunnerConfig> DecodeRunnerConfig(std::string_view text, std::string& error);
 
