@@ -13,12 +13,13 @@ set(allowed_capture "${allowed_core};vpc/capture/")
 set(allowed_hosts "${allowed_capture};vpc/hosts/host_factories.h")
 set(allowed_sdl "${allowed_hosts};vpc/hosts/sdl/")
 set(allowed_web "${allowed_hosts};vpc/hosts/web/")
+set(allowed_tour "${allowed_hosts};vpc/hosts/tour/")
 set(allowed_runner "vpc/")
 set(allowed_program "vpc/pc.h")
 
 function(layer_of file out)
   set(rules
-      "vpc/core/=core" "vpc/capture/=capture" "vpc/hosts/sdl/=sdl" "vpc/hosts/web/=web"
+      "vpc/core/=core" "vpc/capture/=capture" "vpc/hosts/sdl/=sdl" "vpc/hosts/web/=web" "vpc/hosts/tour/=tour"
       "vpc/hosts/=hosts" "vpc/runner/=runner" "kit/=program" "demos/=program" "editor/=program")
   foreach(rule ${rules})
     string(REPLACE "=" ";" parts ${rule})

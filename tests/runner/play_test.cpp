@@ -1,6 +1,7 @@
-// scrollkit play: the tour goes through the demos that exist, each in the
-// data folder; Escape ends it, any other key moves on, no key (the window was
-// closed) ends it too.
+// scrollkit play without a window: the tour goes through the demos that
+// exist, each in the data folder; Escape ends it, any other key moves on, no
+// key (the demo ended by itself) ends it too. The window's tour (a menu, one
+// window for all programs) is tested in tests/window/tour_test.cpp.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -35,8 +36,10 @@ class TourTest : public testing::Test {
   void LeaveKeys(const std::string& name, const std::string& lines) {
     std::ofstream(pack_ / ("KEYS-" + name)) << lines;
   }
+  // A headless tour of N frames a demo: the key each demo leaves unread
+  // decides what comes next, as in the window.
   sktest::RunResult Play(std::vector<std::string> args = {}) {
-    args.insert(args.begin(), "play");
+    args.insert(args.begin(), {"play", "--headless", "--frames", "5"});
     return Spawn(args);
   }
   sktest::RunResult Spawn(const std::vector<std::string>& args) {
@@ -45,7 +48,7 @@ class TourTest : public testing::Test {
     return sktest::RunProgram((pack_ / "scrollkit").string(), args, elsewhere_.path());
   }
   // The names of the demos that ran, in order; each ran in the pack folder.
-  std::vector<std::string> Played(const std::string& expect_suffix = " headless=0 frames=0") {
+  std::vector<std::string> Played(const std::string& expect_suffix = " headless=1 frames=5") {
     std::vector<std::string> names;
     for (const std::string& line : Lines(pack_ / "played.log")) {
       const std::size_t space = line.find(' ');
@@ -107,15 +110,62 @@ TEST_F(TourTest, AFailingDemoStopsTheTourWithItsStatus) {
 TEST_F(TourTest, HeadlessToursRunEachDemoForNFrames) {
   AddDemos({"simple", "showtext"});
   LeaveKeys("simple", "32 57\n");
-  EXPECT_EQ(Play({"--headless", "--frames", "5"}).exit_code, 0);
-  EXPECT_EQ(Played(" headless=1 frames=5"), (std::vector<std::string>{"simple", "showtext"}));
+  EXPECT_EQ(Spawn({"play", "--headless", "--frames", "7"}).exit_code, 0);
+  EXPECT_EQ(Played(" headless=1 frames=7"), (std::vector<std::string>{"simple", "showtext"}));
+}
+
+TEST_F(TourTest, NamedProgramsArePlayedInTheirOrder) {
+  AddDemos(kTour);
+  LeaveKeys("water", "32 57\n");
+  LeaveKeys("simple", "32 57\n");
+  EXPECT_EQ(Play({"water", "simple", "bars"}).exit_code, 0);
+  EXPECT_EQ(Played(), (std::vector<std::string>{"water", "simple", "bars"}));
 }
 
 TEST_F(TourTest, AnEmptyPackSaysSo) {
-  const sktest::RunResult result = Play();
-  EXPECT_NE(result.exit_code, 0);
-  EXPECT_NE(result.err.find("no demo"), std::string::npos) << result.err;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"play"},
+        std::vector<std::string>{"play", "--headless", "--frames", "5"}}) {
+    const sktest::RunResult result = Spawn(args);
+    EXPECT_NE(result.exit_code, 0);
+    EXPECT_NE(result.err.find("no demo"), std::string::npos) << result.err;
+  }
 }
+
+TEST_F(TourTest, AWindowTourWithoutItsWindowProgramSaysSo) {
+  AddDemos({"simple"});
+  const sktest::RunResult result = Spawn({"play"});
+  EXPECT_EQ(result.exit_code, vpc::exit_status::kNotFound);
+  EXPECT_NE(result.err.find("scrollkit-tour"), std::string::npos) << result.err;
+  EXPECT_FALSE(fs::exists(pack_ / "played.log")) << "nothing runs without the tour's window";
+}
+
+struct BadPlayCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string message;
+};
+
+class BadPlayTest : public TourTest, public testing::WithParamInterface<BadPlayCase> {};
+
+TEST_P(BadPlayTest, IsRefusedWithAReason) {
+  AddDemos(kTour);
+  std::vector<std::string> args = GetParam().args;
+  args.insert(args.begin(), "play");
+  const sktest::RunResult result = Spawn(args);
+  EXPECT_EQ(result.exit_code, vpc::exit_status::kUsage);
+  EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+  EXPECT_FALSE(fs::exists(pack_ / "played.log"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Play, BadPlayTest,
+    testing::Values(
+        BadPlayCase{"UnknownProgram", {"--headless", "--frames", "3", "nosuch"}, "nosuch"},
+        BadPlayCase{"HeadlessLoop", {"--headless", "--frames", "3", "--loop"}, "--loop"},
+        BadPlayCase{"HeadlessWithoutFrames", {"--headless"}, "--frames"},
+        BadPlayCase{"ZeroFrames", {"--frames", "0"}, "--frames"}),
+    [](const testing::TestParamInfo<BadPlayCase>& test) { return test.param.name; });
 
 TEST(PlayTest, AnInstalledPackRunsItsDemosInItsDataFolder) {
   const TempDir prefix;
@@ -129,13 +179,13 @@ TEST(PlayTest, AnInstalledPackRunsItsDemosInItsDataFolder) {
     std::ofstream(data / (std::string("KEYS-") + name)) << "32 57\n";
   }
   const TempDir elsewhere;
-  const sktest::RunResult result =
-      sktest::RunProgram((bin / "scrollkit").string(), {"play"}, elsewhere.path());
+  const sktest::RunResult result = sktest::RunProgram(
+      (bin / "scrollkit").string(), {"play", "--headless", "--frames", "4"}, elsewhere.path());
   EXPECT_EQ(result.exit_code, 0) << result.err;
   const std::string folder = fs::canonical(data).string();
   EXPECT_EQ(Lines(data / "played.log"),
-            (std::vector<std::string>{"simple " + folder + " headless=0 frames=0",
-                                      "water " + folder + " headless=0 frames=0"}));
+            (std::vector<std::string>{"simple " + folder + " headless=1 frames=4",
+                                      "water " + folder + " headless=1 frames=4"}));
 }
 
 TEST(PlayTest, TheBuiltPackPlaysHeadlessFromAnyFolder) {

@@ -8,7 +8,9 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "tools/scrollkit/launch.h"
 #include "tools/scrollkit/pack.h"
@@ -26,9 +28,14 @@ struct PlayOptions {
   bool headless = false;
   std::string frames;
   std::uint64_t frame_count = 0;  // from frames
+  bool loop = false;
   bool frames_given = false;
   std::string show;
+  std::string font;
+  std::vector<std::string> programs;  // programs, or one show file
 };
+
+constexpr std::string_view kTourWindow = "scrollkit-tour";
 
 // A file for the keys a demo leaves unread, removed when the tour ends.
 class KeyReportFile {
@@ -91,25 +98,25 @@ void PlayShow(const PlayOptions& options, const PackLayout& layout) {
   if (status != 0) ExitWith(status);
 }
 
-void Play(PlayOptions options) {
-  if (options.frames_given) {
-    options.frame_count = WholeNumberOption("play", "--frames", options.frames, 1, kMaxFrames);
-  }
-  if (options.headless && !options.frames_given) {
-    UsageError("play", "a headless tour needs --frames N (each demo then ends after frame N)");
-  }
-  const PackLayout layout = FindPackLayout();
-  if (!options.show.empty()) {
-    PlayShow(options, layout);
-    return;
-  }
+// The programs the tour shows: the ones named, or else the tour's demos.
+std::vector<std::string> Playlist(const PlayOptions& options,
+                                  std::span<const std::string_view> otherwise) {
+  std::vector<std::string> names = options.programs;
+  if (names.empty()) names.assign(otherwise.begin(), otherwise.end());
+  return names;
+}
+
+// Without a window: each demo for N frames in turn, one process after
+// another, as the recordings and the tests run them.
+void PlayHeadless(const PlayOptions& options, const PackLayout& layout) {
+  const std::vector<std::string> names = Playlist(options, TourNames());
   KeyReportFile report;
   if (report.path().empty()) {
     std::cerr << "scrollkit: cannot make a temporary file for the tour\n";
     ExitWith(vpc::exit_status::kSoftware);
   }
   int played = 0;
-  for (std::string_view name : TourNames()) {
+  for (const std::string& name : names) {
     const std::optional<fs::path> executable = FindProgram(layout, name);
     if (!executable) continue;
     ++played;
@@ -132,7 +139,7 @@ void Play(PlayOptions options) {
     // A demo ends only on a waiting key, which it leaves unread; no key at
     // all means the window was closed, which ends the tour too.
     const std::optional<vpc::Keystroke> key = FirstUnreadKey(report.path());
-    if (name == TourNames().back()) break;
+    if (name == names.back()) break;
     if (!key || IsEscape(*key)) break;
   }
   if (played == 0) {
@@ -141,19 +148,98 @@ void Play(PlayOptions options) {
   }
 }
 
+// In the window: scrollkit-tour owns the one window and starts each program
+// on the tour's host. Without programs or --frames it opens on the menu.
+void PlayInWindow(const PlayOptions& options, const PackLayout& layout) {
+  const bool menu = options.programs.empty() && !options.frames_given && !options.loop;
+  std::span<const std::string_view> otherwise = TourNames();
+  if (menu) otherwise = ProgramNames();
+  if (options.loop) otherwise = DemoNames();
+  std::vector<std::string> names;
+  for (const std::string& name : Playlist(options, otherwise)) {
+    if (FindProgram(layout, name)) names.push_back(name);
+  }
+  if (names.empty()) {
+    std::cerr << "scrollkit: no demo found in " << layout.programs.string() << "\n";
+    ExitWith(vpc::exit_status::kNotFound);
+  }
+  const std::optional<fs::path> window = FindProgram(layout, kTourWindow);
+  if (!window) {
+    std::cerr << "scrollkit: the tour's window " << kTourWindow << " is not in "
+              << layout.programs.string() << "\n";
+    ExitWith(vpc::exit_status::kNotFound);
+  }
+  Launch launch;
+  launch.executable = *window;
+  launch.args = {
+      "--programs", layout.programs.string(),        "--data",    layout.data.string(),
+      "--art",      (layout.data / "tour").string(), "--capture", fs::current_path().string()};
+  if (menu) launch.args.push_back("--menu");
+  if (options.loop) launch.args.push_back("--loop");
+  if (options.frames_given) {
+    launch.args.insert(launch.args.end(), {"--frames", std::to_string(options.frame_count)});
+  }
+  if (!options.font.empty()) {
+    fs::path font = fs::absolute(options.font);
+    if (font.extension() == ".GLY" || font.extension() == ".gly") font.replace_extension();
+    launch.args.insert(launch.args.end(), {"--font", font.string()});
+  }
+  for (const std::string& name : names) {
+    if (!IsDemo(name)) launch.args.insert(launch.args.end(), {"--all-keys", name});
+  }
+  launch.args.push_back("--");
+  launch.args.insert(launch.args.end(), names.begin(), names.end());
+  const int status = RunToEnd(launch);
+  if (status != 0) ExitWith(status);
+}
+
+void Play(PlayOptions options) {
+  // One name that is no program is a show file to play.
+  if (options.programs.size() == 1 && !IsProgram(options.programs.front())) {
+    options.show = options.programs.front();
+    options.programs.clear();
+  }
+  if (options.frames_given) {
+    options.frame_count = WholeNumberOption("play", "--frames", options.frames, 1, kMaxFrames);
+  }
+  if (options.headless && !options.frames_given) {
+    UsageError("play", "a headless tour needs --frames N (each demo then ends after frame N)");
+  }
+  if (options.headless && options.loop) {
+    UsageError("play", "--loop plays for ever, which needs the window");
+  }
+  for (const std::string& name : options.programs) {
+    if (!IsProgram(name)) {
+      UsageError("play", "no program called " + name + " (the pack has " + ProgramList() + ")");
+    }
+  }
+  const PackLayout layout = FindPackLayout();
+  if (!options.show.empty()) return PlayShow(options, layout);
+  if (options.headless) return PlayHeadless(options, layout);
+  PlayInWindow(options, layout);
+}
+
 }  // namespace
 
 void AddPlayCommand(CLI::App& app) {
   auto options = std::make_shared<PlayOptions>();
   CLI::App* play = app.add_subcommand(
-      "play", "Play the demos one after another: Escape ends the tour, any other key moves on");
+      "play",
+      "The tour in one window: a menu of the pack, or the named programs one after another");
   play->add_flag("--headless", options->headless, "No window and no sound (needs --frames)");
+  play->add_flag("--loop", options->loop, "The demos in turn for ever, until Escape (no menu)");
+  play->add_option("--font", options->font, "The font glyedit edits (default: a copy of FONT000)")
+      ->type_name("FONT");
+  play->add_option("PROGRAM", options->programs,
+                   "Play these programs (default: the menu), or one show file (NAME.show)")
+      ->type_name("PROGRAM|NAME.show");
   play->add_option("--frames", options->frames, "End each demo after its frame N")
       ->type_name("N")
       ->each([options](const std::string&) { options->frames_given = true; });
-  play->add_option("SHOW", options->show, "A show file (NAME.show) to play instead of the tour")
-      ->type_name("NAME.show");
   play->footer(
+      "Menu: arrows choose, Enter runs, Escape quits. While a demo runs: Escape goes back to "
+      "the menu, Left / Right go to the previous / next demo, F1 shows these keys; showtext "
+      "and glyedit get every key.\n\n"
       "The demos run with the pack's data folder as their current folder, so the tour "
       "works from any folder; screenshots and recordings still go into the folder\n"
       "the tour was started from.\n\n" +

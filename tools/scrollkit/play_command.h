@@ -1,5 +1,5 @@
-// `scrollkit play`: the pack's demos one after another. Escape ends the tour,
-// any other key moves on to the next demo.
+// `scrollkit play`: the tour of the pack in one window (scrollkit-tour), with
+// a menu or the named programs; headless, the demos one after another.
 #pragma once
 
 #include <CLI/CLI.hpp>

@@ -30,4 +30,9 @@ struct WindowOptions {
 std::unique_ptr<Host> MakeWindowHost(std::string_view program_name, Captures& captures,
                                      const WindowOptions& options);
 
+// The tour's host (tour/): the screen goes to the tour's window through the
+// shared screen in memfd `screen_fd`, keys and sound over `socket`. Null
+// (with the reason on standard error) when the screen cannot be mapped.
+std::unique_ptr<Host> MakeTourHost(Captures& captures, int socket, int screen_fd);
+
 }  // namespace vpc

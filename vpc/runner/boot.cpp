@@ -86,8 +86,14 @@ void Boot(int argc, char** argv) {
   window.stats_file = config.stats_file;
   window.integer_scale = config.integer_scale;
   window.verbose = config.verbose;
-  parts.host =
-      config.headless ? MakeHeadlessHost() : MakeWindowHost(program, *parts.captures, window);
+  if (config.headless) {
+    parts.host = MakeHeadlessHost();
+  } else if (config.tour_socket >= 0) {
+    parts.host = MakeTourHost(*parts.captures, config.tour_socket, config.tour_screen);
+    if (!parts.host) std::exit(exit_status::kNoWindow);
+  } else {
+    parts.host = MakeWindowHost(program, *parts.captures, window);
+  }
   InstallHost(parts.host.get());
   parts.recorders = MakeRecorders(config.recording);
   for (const auto& recorder : parts.recorders) AddObserver(recorder.get());

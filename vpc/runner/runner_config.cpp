@@ -119,6 +119,9 @@ std::string EncodeRunnerConfig(const RunnerConfig& config) {
   out << "stats=" << Hex(config.stats_file) << ';';
   out << "integer=" << (config.integer_scale ? 1 : 0) << ';';
   out << "verbose=" << (config.verbose ? 1 : 0) << ';';
+  if (config.tour_socket >= 0) {
+    out << "tour=" << config.tour_socket << '.' << config.tour_screen << ';';
+  }
   return out.str();
 }
 
@@ -182,6 +185,11 @@ std::optional<RunnerConfig> DecodeRunnerConfig(std::string_view text, std::strin
         ok = line.has_value();
         if (ok) config.show.text_lines.push_back(*line);
       }
+    } else if (name == "tour") {
+      const auto dot = value.find('.');
+      ok = dot != std::string_view::npos && ParseNumber(value.substr(0, dot), config.tour_socket) &&
+           ParseNumber(value.substr(dot + 1), config.tour_screen) && config.tour_socket >= 0 &&
+           config.tour_screen >= 0;
     } else {
       const std::optional<std::string> decoded = Unhex(value);
       ok = decoded.has_value();

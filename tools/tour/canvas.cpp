@@ -1,0 +1,126 @@
+#include "tools/tour/canvas.h"
+
+#include <algorithm>
+#include <array>
+
+#include "vpc/capture/picture.h"
+#include "vpc/core/character_font.h"
+#include "vpc/core/default_palette.h"
+
+namespace tour {
+
+namespace {
+
+constexpr int kGlyphWidth = 8;
+constexpr int kGlyphHeight = 16;
+// Rows 13 and 14 of the character cell: the BIOS underline cursor.
+constexpr int kCursorFirstRow = 13;
+constexpr int kCursorRows = 2;
+
+std::uint32_t Pack(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
+}
+
+std::uint32_t Scaled(std::uint32_t pixel, int percent) {
+  const auto part = [&](int shift) {
+    return ((pixel >> shift & 0xFFu) * static_cast<std::uint32_t>(percent) / 100u) << shift;
+  };
+  return part(16) | part(8) | part(0);
+}
+
+}  // namespace
+
+void Canvas::Reset(int w, int h, std::uint32_t colour) {
+  width = w;
+  height = h;
+  pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), colour);
+}
+
+void Canvas::Fill(int x, int y, int w, int h, std::uint32_t colour) {
+  for (int row = std::max(y, 0); row < std::min(y + h, height); ++row) {
+    for (int column = std::max(x, 0); column < std::min(x + w, width); ++column) {
+      pixels[static_cast<std::size_t>(row * width + column)] = colour;
+    }
+  }
+}
+
+void Canvas::Dim(int x, int y, int w, int h, int percent) {
+  for (int row = std::max(y, 0); row < std::min(y + h, height); ++row) {
+    for (int column = std::max(x, 0); column < std::min(x + w, width); ++column) {
+      std::uint32_t& pixel = pixels[static_cast<std::size_t>(row * width + column)];
+      pixel = Scaled(pixel, percent);
+    }
+  }
+}
+
+void Canvas::Frame(int x, int y, int w, int h, int thickness, std::uint32_t colour) {
+  Fill(x, y, w, thickness, colour);
+  Fill(x, y + h - thickness, w, thickness, colour);
+  Fill(x, y, thickness, h, colour);
+  Fill(x + w - thickness, y, thickness, h, colour);
+}
+
+void Canvas::Text(int x, int y, std::string_view text, std::uint32_t colour) {
+  for (const char ch : text) {
+    const auto code = static_cast<std::size_t>(static_cast<unsigned char>(ch));
+    for (int row = 0; row < kGlyphHeight; ++row) {
+      const std::uint8_t bits =
+          vpc::kCharacterFont8x16[code * kGlyphHeight + static_cast<std::size_t>(row)];
+      for (int bit = 0; bit < kGlyphWidth; ++bit) {
+        if ((bits & (0x80 >> bit)) == 0) continue;
+        const int px = x + bit;
+        const int py = y + row;
+        if (px < 0 || py < 0 || px >= width || py >= height) continue;
+        pixels[static_cast<std::size_t>(py * width + px)] = colour;
+      }
+    }
+    x += kGlyphWidth;
+  }
+}
+
+std::uint32_t TextColour(int index) {
+  const auto& colours = vpc::TextColours();
+  const auto at = static_cast<std::size_t>(index & 15) * 3;
+  return Pack(vpc::ExpandComponent(colours[at]), vpc::ExpandComponent(colours[at + 1]),
+              vpc::ExpandComponent(colours[at + 2]));
+}
+
+bool CursorShows(const vpc::MachineState& state) {
+  return state.mode == 0x03 && state.cursor_row >= 0 && state.cursor_row < vpc::kTextRows &&
+         state.cursor_column >= 0 && state.cursor_column < vpc::kTextColumns;
+}
+
+void DrawMachineScreen(const vpc::MachineState& state, bool cursor_on, Canvas& canvas) {
+  if (state.mode == 0x13) {
+    // Straight through a colour table of the DAC, as the window host does.
+    std::array<std::uint32_t, 256> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+      colours[i] =
+          Pack(vpc::ExpandComponent(state.dac[3 * i]), vpc::ExpandComponent(state.dac[3 * i + 1]),
+               vpc::ExpandComponent(state.dac[3 * i + 2]));
+    }
+    canvas.width = 320;
+    canvas.height = 200;
+    canvas.pixels.resize(320 * 200);
+    for (std::size_t i = 0; i < canvas.pixels.size(); ++i) {
+      canvas.pixels[i] = colours[state.video[i]];
+    }
+    return;
+  }
+  static vpc::Picture picture;
+  vpc::RenderPictureInto(state, 1, picture);
+  canvas.width = picture.width;
+  canvas.height = picture.height;
+  canvas.pixels.resize(static_cast<std::size_t>(picture.width * picture.height));
+  for (std::size_t i = 0; i < canvas.pixels.size(); ++i) {
+    canvas.pixels[i] = Pack(picture.rgb[3 * i], picture.rgb[3 * i + 1], picture.rgb[3 * i + 2]);
+  }
+  if (!cursor_on || !CursorShows(state) || picture.width != vpc::kTextColumns * kGlyphWidth) return;
+  const auto cell =
+      static_cast<std::size_t>(state.cursor_row * vpc::kTextColumns + state.cursor_column);
+  const std::uint32_t colour = TextColour(state.text[2 * cell + 1] & 0x0F);
+  canvas.Fill(state.cursor_column * kGlyphWidth, state.cursor_row * kGlyphHeight + kCursorFirstRow,
+              kGlyphWidth, kCursorRows, colour);
+}
+
+}  // namespace tour

@@ -1,0 +1,72 @@
+// scrollkit-tour: the window of `scrollkit play`. scrollkit (which never
+// links the window) starts it with the pack's folders and the programs to
+// show:
+//   scrollkit-tour --programs DIR --data DIR --art DIR --capture DIR
+//                  [--menu] [--loop] [--frames N] [--font PATH]
+//                  [--all-keys NAME]... -- NAME...
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "tools/tour/tour.h"
+#include "vpc/core/exit_status.h"
+#include "vpc/runner/runner_config.h"
+
+namespace {
+
+[[noreturn]] void Usage(const std::string& why) {
+  std::cerr << "scrollkit-tour: " << why << " (it is started by `scrollkit play`)\n";
+  std::exit(vpc::exit_status::kUsage);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // scrollkit's own request is for this process; each program gets its own.
+  unsetenv(vpc::kRunnerVariable);
+  tour::TourOptions options;
+  int i = 1;
+  const auto value = [&](std::string_view option) -> std::string {
+    if (i + 1 >= argc) Usage("missing the value of " + std::string(option));
+    return argv[++i];
+  };
+  for (; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") {
+      ++i;
+      break;
+    }
+    if (arg == "--programs") {
+      options.programs = value(arg);
+    } else if (arg == "--data") {
+      options.data = value(arg);
+    } else if (arg == "--art") {
+      options.art = value(arg);
+    } else if (arg == "--capture") {
+      options.capture = value(arg);
+    } else if (arg == "--font") {
+      options.font = value(arg);
+    } else if (arg == "--all-keys") {
+      options.all_keys.push_back(value(arg));
+    } else if (arg == "--menu") {
+      options.menu = true;
+    } else if (arg == "--loop") {
+      options.loop = true;
+    } else if (arg == "--frames") {
+      const std::string text = value(arg);
+      const auto result = std::from_chars(text.data(), text.data() + text.size(), options.frames);
+      if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) {
+        Usage("--frames needs a number, not " + text);
+      }
+    } else {
+      Usage("unknown option " + std::string(arg));
+    }
+  }
+  for (; i < argc; ++i) options.names.emplace_back(argv[i]);
+  if (options.names.empty()) Usage("no program to show");
+  if (options.programs.empty() || options.data.empty()) Usage("--programs and --data are needed");
+  return tour::RunTour(options);
+}

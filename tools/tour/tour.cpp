@@ -1,0 +1,372 @@
+#include "tools/tour/tour.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "tools/tour/canvas.h"
+#include "tools/tour/menu.h"
+#include "tools/tour/session.h"
+#include "vpc/capture/screenshot.h"
+#include "vpc/core/clock.h"
+#include "vpc/core/exit_status.h"
+#include "vpc/core/pc_keys.h"
+#include "vpc/hosts/sdl/tour_window.h"
+
+namespace tour {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using vpc::sdl::TourEvent;
+
+namespace {
+
+constexpr auto kOverlayTime = std::chrono::seconds(3);
+// The text cursor is on for 8 frames and off for 8, as in the window host.
+constexpr auto kCursorPhase =
+    std::chrono::nanoseconds(8 * vpc::kDotsPerFrame * 1'000'000'000ull / vpc::kDotsPerSecond);
+constexpr const char* kPackFont = "FONT000";
+
+bool IsKey(const vpc::Keystroke& key, std::string_view name) {
+  const vpc::PcKey* pc_key = vpc::FindKeyByName(name);
+  return pc_key != nullptr && !key.is_break && key.scan == (pc_key->normal >> 8) &&
+         (key.character == (pc_key->normal & 0xFF) || key.character == 0xE0);
+}
+
+// A scratch folder for glyedit's copy of a pack font, gone with it.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "scrollkit-tour-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+class Tour {
+ public:
+  explicit Tour(const TourOptions& options) : o_(options) {}
+
+  int Run() {
+    std::string error;
+    if (!window_.Open(kTitle, error)) {
+      std::cerr << "scrollkit: the tour's window: " << error << "\n";
+      return vpc::exit_status::kNoWindow;
+    }
+    if (o_.menu) {
+      menu_ = LoadMenu(o_.art, o_.names);
+      ShowMenu();
+    } else {
+      Start(0);
+    }
+    while (!done_) {
+      Handle(window_.Wait(Timeout()));
+      Follow();
+    }
+    return status_;
+  }
+
+ private:
+  static constexpr const char* kTitle = "scrollkit tour";
+
+  enum class Page { kMenu, kProgram, kError };
+
+  int Count() const { return static_cast<int>(o_.names.size()); }
+  const std::string& Name(int index) const { return o_.names[static_cast<std::size_t>(index)]; }
+  bool GetsEveryKey(int index) const {
+    return std::find(o_.all_keys.begin(), o_.all_keys.end(), Name(index)) != o_.all_keys.end();
+  }
+
+  // ---- Pages ------------------------------------------------------------------
+  void ShowMenu() {
+    page_ = Page::kMenu;
+    window_.SetTitle(kTitle);
+    DrawMenu(menu_, chosen_, MenuNote(), canvas_);
+    window_.Show(canvas_.pixels, canvas_.width, canvas_.height);
+  }
+
+  std::string MenuNote() const {
+    if (!note_.empty()) return note_;
+    if (Name(chosen_) != "glyedit") return {};
+    return o_.font.empty() ? std::string("edits a copy of ") + kPackFont + ", Esc leaves it"
+                           : "edits " + o_.font.string() + ", Alt+S saves";
+  }
+
+  void Start(int index) {
+    current_ = index;
+    chosen_ = index;
+    note_.clear();
+    intent_.reset();
+    overlay_until_.reset();
+    SessionRequest request;
+    request.name = Name(index);
+    request.executable = o_.programs / request.name;
+    request.folder = o_.data;
+    request.config.frames = o_.frames;
+    request.config.capture_dir = o_.capture.string();
+    scratch_.reset();
+    if (request.name == "glyedit") {
+      if (!o_.font.empty()) {
+        request.folder = o_.font.parent_path();
+        request.args = {o_.font.filename().string()};
+      } else {
+        scratch_ = std::make_unique<ScratchFolder>();
+        std::error_code failed;
+        for (const char* ending : {".GLY", ".PAL"}) {
+          const std::string file = std::string(kPackFont) + ending;
+          fs::copy_file(o_.data / file, scratch_->path() / file, failed);
+          if (failed) break;
+        }
+        if (failed)
+          return Stopped(request.name,
+                         "cannot copy " + std::string(kPackFont) + ": " + failed.message());
+        request.folder = scratch_->path();
+        request.args = {kPackFont};
+      }
+    }
+    std::cout << "scrollkit play: " << request.name << "\n" << std::flush;
+    std::string error;
+    session_ = Session::Start(
+        request, [this] { window_.Wake(); }, error);
+    if (!session_) return Stopped(request.name, error);
+    page_ = Page::kProgram;
+    caption_.clear();
+    SetProgramTitle();
+    started_ = Clock::now();
+  }
+
+  void SetProgramTitle() {
+    std::string title = std::string(kTitle) + " - " + Name(current_);
+    if (!caption_.empty()) title += " - " + caption_;
+    window_.SetTitle(title);
+  }
+
+  void Stopped(const std::string& name, const std::string& message) {
+    std::cerr << "scrollkit: " << name << ": " << message << "\n";
+    page_ = Page::kError;
+    window_.SetTitle(std::string(kTitle) + " - " + name + " stopped");
+    DrawErrorPage(name, message, o_.menu, canvas_);
+    window_.Show(canvas_.pixels, canvas_.width, canvas_.height);
+  }
+
+  // ---- Moving on ---------------------------------------------------------------
+  bool IsDemo(int index) const { return !GetsEveryKey(index); }
+
+  // The next (step +1) or previous (-1) demo from the current one; nullopt
+  // past the end of a tour that does not go round.
+  std::optional<int> Neighbour(int step) const {
+    const bool round = o_.menu || o_.loop;
+    for (int i = 1; i <= Count(); ++i) {
+      int index = current_ + step * i;
+      if (!round && (index < 0 || index >= Count())) break;
+      index = (index % Count() + Count()) % Count();
+      if (!o_.menu || IsDemo(index)) return index;
+    }
+    if (step < 0 && !round) return current_;  // before the first: the first again
+    return std::nullopt;
+  }
+
+  void AfterProgram() {
+    const bool demo = IsDemo(current_);
+    std::optional<int> next;
+    if (!demo || !intent_) {
+      if (!demo && o_.menu) return ShowMenu();
+      next = Neighbour(+1);
+    } else if (IsKey(*intent_, "Esc")) {
+      if (o_.menu) return ShowMenu();
+    } else {
+      next = Neighbour(IsKey(*intent_, "Left") ? -1 : +1);
+    }
+    if (next) return Start(*next);
+    if (o_.menu) return ShowMenu();
+    done_ = true;
+  }
+
+  // ---- Events ------------------------------------------------------------------
+  void Handle(const TourEvent& event) {
+    switch (event.kind) {
+      case TourEvent::Kind::kKey:
+        return OnKey(event.key);
+      case TourEvent::Kind::kClose:
+        if (session_) {
+          quitting_ = true;
+          session_->Send({.kind = vpc::tour::MessageKind::kClose});
+        } else {
+          done_ = true;
+        }
+        return;
+      case TourEvent::Kind::kScreenshot: {
+        int w = 0;
+        int h = 0;
+        window_.PictureArea(w, h);
+        vpc::Captures captures(page_ == Page::kProgram ? Name(current_) : "tour", o_.capture);
+        captures.WriteScreenshot(canvas_.pixels, canvas_.width, canvas_.height, w, h);
+        return;
+      }
+      case TourEvent::Kind::kToggleRecording:
+        if (session_) session_->Send({.kind = vpc::tour::MessageKind::kToggleRecording});
+        return;
+      default:
+        return;
+    }
+  }
+
+  void OnKey(const vpc::Keystroke& key) {
+    switch (page_) {
+      case Page::kMenu:
+        return OnMenuKey(key);
+      case Page::kError:
+        if (o_.menu) return ShowMenu();
+        done_ = true;
+        return;
+      case Page::kProgram:
+        break;
+    }
+    if (!session_) return;
+    if (IsDemo(current_)) {
+      if (IsKey(key, "F1")) {
+        overlay_until_ = Clock::now() + kOverlayTime;
+        if (session_->HasPresented()) Draw();
+        return;
+      }
+      if (!intent_) intent_ = key;
+    }
+    session_->Send({.kind = vpc::tour::MessageKind::kKey, .key = key});
+  }
+
+  void OnMenuKey(const vpc::Keystroke& key) {
+    int chosen = chosen_;
+    if (IsKey(key, "Esc")) {
+      done_ = true;
+      return;
+    }
+    if (IsKey(key, "Enter")) return Start(chosen_);
+    if (IsKey(key, "Left")) chosen = std::max(chosen - 1, 0);
+    if (IsKey(key, "Right")) chosen = std::min(chosen + 1, Count() - 1);
+    if (IsKey(key, "Up") && chosen >= kMenuColumns) chosen -= kMenuColumns;
+    if (IsKey(key, "Down") && chosen + kMenuColumns < Count()) chosen += kMenuColumns;
+    if (chosen == chosen_) return;
+    chosen_ = chosen;
+    note_.clear();
+    ShowMenu();
+  }
+
+  // ---- The running program -------------------------------------------------------
+  // How long the window may wait: until the cursor blinks or the overlay goes.
+  int Timeout() const {
+    if (page_ != Page::kProgram || !session_) return -1;
+    std::optional<Clock::time_point> wake;
+    if (session_->HasPresented() && CursorShows(state_)) {
+      const auto phases = (Clock::now() - started_) / kCursorPhase + 1;
+      wake = started_ + phases * kCursorPhase;
+    }
+    if (overlay_until_ && (!wake || *overlay_until_ < *wake)) wake = overlay_until_;
+    if (!wake) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now());
+    return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+  }
+
+  // Takes what the program sent, shows its newest screen, and moves on once
+  // it ended.
+  void Follow() {
+    if (!session_) return;
+    for (const vpc::tour::Message& message : session_->TakeMessages()) {
+      switch (message.kind) {
+        case vpc::tour::MessageKind::kTone:
+          window_.StartTone(message.number);
+          break;
+        case vpc::tour::MessageKind::kSilence:
+          window_.StopTone();
+          break;
+        case vpc::tour::MessageKind::kCaption:
+          caption_ = std::string(vpc::tour::CaptionOf(message));
+          SetProgramTitle();
+          break;
+        default:
+          break;
+      }
+    }
+    if (page_ == Page::kProgram) {
+      bool fresh = session_->TakeScreen(state_);
+      if (overlay_until_ && Clock::now() >= *overlay_until_) {
+        overlay_until_.reset();
+        fresh = true;
+      }
+      // Until the program's first present the window keeps what it showed:
+      // the menu or the last program's last screen, never a black page.
+      if (session_->HasPresented() && (fresh || CursorOn() != cursor_on_)) Draw();
+    }
+    const std::optional<int> status = session_->Status();
+    if (!status) return;
+    const std::string name = session_->name();
+    const std::string last_line = session_->LastLine();
+    session_.reset();
+    scratch_.reset();
+    window_.StopTone();
+    if (quitting_) {
+      done_ = true;
+      return;
+    }
+    if (*status != vpc::exit_status::kOk) {
+      if (!o_.menu) status_ = *status;
+      return Stopped(name, last_line.rfind("Runtime error", 0) == 0
+                               ? last_line
+                               : "ended with exit status " + std::to_string(*status));
+    }
+    AfterProgram();
+  }
+
+  bool CursorOn() const {
+    return CursorShows(state_) && ((Clock::now() - started_) / kCursorPhase) % 2 == 0;
+  }
+
+  void Draw() {
+    cursor_on_ = CursorOn();
+    DrawMachineScreen(state_, cursor_on_, canvas_);
+    if (overlay_until_) DrawKeyOverlay(canvas_);
+    window_.Show(canvas_.pixels, canvas_.width, canvas_.height);
+  }
+
+  const TourOptions& o_;
+  vpc::sdl::TourWindow window_;
+  std::vector<MenuEntry> menu_;
+  Canvas canvas_;
+  Page page_ = Page::kMenu;
+  int chosen_ = 0;
+  int current_ = 0;
+  std::string note_;
+  std::unique_ptr<Session> session_;
+  std::unique_ptr<ScratchFolder> scratch_;
+  vpc::MachineState state_;
+  std::string caption_;
+  Clock::time_point started_;
+  std::optional<vpc::Keystroke> intent_;
+  std::optional<Clock::time_point> overlay_until_;
+  bool cursor_on_ = false;
+  bool quitting_ = false;
+  bool done_ = false;
+  int status_ = 0;
+};
+
+}  // namespace
+
+int RunTour(const TourOptions& options) {
+  if (options.names.empty()) return vpc::exit_status::kNotFound;
+  Tour tour(options);
+  return tour.Run();
+}
+
+}  // namespace tour

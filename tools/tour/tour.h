@@ -1,0 +1,31 @@
+// The tour in one window: the menu, the programs one after another in their
+// own processes, the key overlay and the page of a program that stopped.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tour {
+
+struct TourOptions {
+  std::filesystem::path programs;  // the program executables
+  std::filesystem::path data;      // where the programs run: the pack's data
+  std::filesystem::path art;       // the menu's stills and lines
+  std::filesystem::path capture;   // where screenshots and recordings go
+  std::vector<std::string> names;  // the programs, in order
+  // The programs that get every key (showtext, glyedit); the others are
+  // demos, whose Escape, Left, Right and F1 are the tour's.
+  std::vector<std::string> all_keys;
+  bool menu = false;           // open on the menu; back to it after a program
+  bool loop = false;           // the demos in turn for ever, until Escape
+  std::uint64_t frames = 0;    // each demo ends after frame N (0: at a key)
+  std::filesystem::path font;  // what glyedit edits (no extension); empty: a copy of FONT000
+};
+
+// Runs the tour until it ends; its exit status (a program's error status
+// when a tour without a menu ended on it).
+int RunTour(const TourOptions& options);
+
+}  // namespace tour

@@ -1,0 +1,191 @@
+// The tour's host: the program runs as in its own window, on the same
+// real-time dot clock, but its screen goes into the tour's shared screen and
+// its keys come from the tour's window over the link.
+#include <poll.h>
+#include <sys/prctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "vpc/capture/screenshot.h"
+#include "vpc/core/exit_status.h"
+#include "vpc/core/machine.h"
+#include "vpc/hosts/host_factories.h"
+#include "vpc/hosts/tour/tour_link.h"
+
+namespace vpc {
+
+namespace {
+
+constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
+
+timespec MonotonicNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now;
+}
+
+class TourHost final : public Host {
+ public:
+  TourHost(Captures& captures, int socket, tour::ScreenMapping screen)
+      : captures_(captures), socket_(socket), screen_(std::move(screen)), start_(MonotonicNow()) {
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  }
+  ~TourHost() override { Shutdown(); }
+  TourHost(const TourHost&) = delete;
+  TourHost& operator=(const TourHost&) = delete;
+
+  bool IsHeadless() const override { return false; }
+
+  Dots Now() override { return DotsSince(MonotonicNow()); }
+
+  void SleepUntil(Dots t) override {
+    // Cut into frames, as in the window, so keys are taken while it waits.
+    for (Dots now = Now(); now < t; now = Now()) {
+      SleepUntilMoment(std::min(t, now + kDotsPerFrame));
+      TakeMessages();
+    }
+  }
+
+  void PumpEvents() override { TakeMessages(); }
+
+  void WaitForInput(Dots until) override {
+    if (TakeMessages()) return;
+    while (!closed_) {
+      const Dots now = Now();
+      if (now >= until) return;
+      timespec timeout{};
+      timespec* limit = nullptr;
+      if (until != kForever) {
+        const Dots wait = until - now;
+        timeout.tv_sec = static_cast<time_t>(wait / kDotsPerSecond);
+        timeout.tv_nsec = static_cast<long>((wait % kDotsPerSecond) * kNanosPerSecond /
+                                            static_cast<std::int64_t>(kDotsPerSecond));
+        limit = &timeout;
+      }
+      pollfd wait_for{socket_, POLLIN, 0};
+      if (ppoll(&wait_for, 1, limit, nullptr) > 0 && TakeMessages()) return;
+    }
+  }
+
+  void Present(const MachineState& state, std::uint64_t version) override {
+    if (shut_down_) return;
+    if (shown_ && version == version_ && state.mode == mode_ && state.cursor_row == row_ &&
+        state.cursor_column == column_) {
+      return;
+    }
+    shown_ = true;
+    version_ = version;
+    mode_ = state.mode;
+    row_ = state.cursor_row;
+    column_ = state.cursor_column;
+    tour::WriteScreen(*screen_.screen(), state, version);
+    // A full socket means the window has presents to read already; it
+    // takes the newest screen then.
+    Send({.kind = tour::MessageKind::kPresented});
+  }
+
+  void StartTone(unsigned hertz) override {
+    Send({.kind = tour::MessageKind::kTone, .number = hertz});
+  }
+  void StopTone() override { Send({.kind = tour::MessageKind::kSilence}); }
+  void SetCaption(std::string_view caption) override { Send(tour::CaptionMessage(caption)); }
+
+  void Shutdown() override {
+    if (shut_down_) return;
+    shut_down_ = true;
+    StopTone();
+    close(socket_);
+  }
+
+ private:
+  Dots DotsSince(const timespec& now) const {
+    std::int64_t seconds = now.tv_sec - start_.tv_sec;
+    std::int64_t nanos = now.tv_nsec - start_.tv_nsec;
+    if (nanos < 0) {
+      nanos += kNanosPerSecond;
+      --seconds;
+    }
+    return static_cast<Dots>(seconds) * kDotsPerSecond +
+           static_cast<Dots>(nanos) * kDotsPerSecond / kNanosPerSecond;
+  }
+
+  void SleepUntilMoment(Dots t) {
+    const auto nanos = static_cast<std::int64_t>(
+        ((t % kDotsPerSecond) * static_cast<Dots>(kNanosPerSecond) + kDotsPerSecond - 1) /
+        kDotsPerSecond);
+    timespec target = start_;
+    target.tv_sec += static_cast<time_t>(t / kDotsPerSecond);
+    target.tv_nsec += nanos;
+    if (target.tv_nsec >= kNanosPerSecond) {
+      target.tv_nsec -= kNanosPerSecond;
+      ++target.tv_sec;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == EINTR) {
+    }
+  }
+
+  void Send(const tour::Message& message) {
+    if (!shut_down_ && !closed_) tour::SendMessage(socket_, message);
+  }
+
+  // Takes every waiting message; true when a key or a close came in.
+  bool TakeMessages() {
+    if (closed_) return true;
+    bool input = false;
+    bool gone = false;
+    while (const std::optional<tour::Message> message = tour::ReceiveMessage(socket_, gone)) {
+      switch (message->kind) {
+        case tour::MessageKind::kKey:
+          PressKey(message->key);
+          input = true;
+          break;
+        case tour::MessageKind::kClose:
+          gone = true;
+          break;
+        case tour::MessageKind::kToggleRecording:
+          captures_.ToggleRecording();
+          break;
+        default:
+          break;
+      }
+    }
+    // The tour closed its window or went away: the program ends as it
+    // does when its own window is closed.
+    if (gone) {
+      closed_ = true;
+      RequestClose();
+      return true;
+    }
+    return input;
+  }
+
+  Captures& captures_;
+  int socket_;
+  tour::ScreenMapping screen_;
+  timespec start_;
+  bool shut_down_ = false;
+  bool closed_ = false;
+  bool shown_ = false;
+  std::uint64_t version_ = 0;
+  std::uint8_t mode_ = 0;
+  int row_ = 0;
+  int column_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> MakeTourHost(Captures& captures, int socket, int screen_fd) {
+  tour::ScreenMapping screen = tour::ScreenMapping::Attach(screen_fd);
+  if (screen.screen() == nullptr) {
+    std::fprintf(stderr, "scrollkit: cannot map the tour's screen\n");
+    return nullptr;
+  }
+  return std::make_unique<TourHost>(captures, socket, std::move(screen));
+}
+
+}  // namespace vpc
