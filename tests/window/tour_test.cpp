@@ -1,0 +1,272 @@
+// The tour in a real X server (Xvfb, with evilwm for fullscreen): one window
+// for the menu and every program, owned by one process and never unmapped;
+// its size and fullscreen survive the change of demo; the key overlay comes
+// and goes; Escape leads back to the menu and out; keys reach glyedit as in
+// its own window; a run-time error shows on the tour's page and on stderr.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/run.h"
+#include "tests/support/wait.h"
+#include "tests/support/x_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using wintest::WindowedProgram;
+using wintest::XServer;
+namespace fs = std::filesystem;
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+constexpr auto kPatience = sktest::kGenerousDeadline;
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+using sktest::WaitUntil;
+
+class TourWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!wintest::HaveProgram("Xvfb")) return;
+    server_ = XServer::Start(kScreenWidth, kScreenHeight, start_error_).release();
+    if (server_ == nullptr || !wintest::HaveProgram("evilwm")) return;
+    // A window manager, for fullscreen; Xvfb alone has none.
+    wm_ = fork();
+    if (wm_ == 0) {
+      setenv("DISPLAY", server_->display().c_str(), 1);
+      execlp("evilwm", "evilwm", "-fn", "fixed", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    WaitUntil([] {
+      return server_->Run("xprop -root _NET_SUPPORTED 2>/dev/null").find("FULLSCREEN") !=
+             std::string::npos;
+    });
+  }
+  static void TearDownTestSuite() {
+    if (wm_ > 0) {
+      kill(wm_, SIGTERM);
+      waitpid(wm_, nullptr, 0);
+      wm_ = -1;
+    }
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!wintest::HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_NE(server_, nullptr) << start_error_;
+    for (const char* tool : {"xdotool", "xwd", "convert", "xwininfo", "xprop", "evilwm"}) {
+      ASSERT_TRUE(wintest::HaveProgram(tool)) << tool << " is missing";
+    }
+    ASSERT_TRUE(fs::exists(sktest::BuildDir() / "scrollkit-tour"));
+    ASSERT_TRUE(fs::exists(sktest::BuildDir() / "FONT000.GLY")) << "the pack's fonts are needed";
+  }
+
+  std::string Run(const std::string& command) const { return Trimmed(server_->Run(command)); }
+  std::string Title(const std::string& window) const {
+    return Run("xdotool getwindowname " + window + " 2>/dev/null");
+  }
+  bool TitleBecomes(const std::string& window, const std::string& title) const {
+    return WaitUntil([&] { return Title(window) == title; });
+  }
+  std::string Geometry(const std::string& window) const {
+    const std::string text = Run("xdotool getwindowgeometry " + window + " 2>/dev/null");
+    const auto at = text.find("Geometry: ");
+    return at == std::string::npos ? "" : text.substr(at + 10);
+  }
+  bool Fullscreen(const std::string& window) const {
+    return Run("xprop -id " + window + " _NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN") !=
+           std::string::npos;
+  }
+  void Type(const std::string& window, const std::string& keys) const {
+    server_->Run("xdotool windowfocus --sync " + window + " 2>/dev/null");
+    server_->Run("xdotool " + keys);
+  }
+  // Pixels of the overlay's yellow frame and key names: the text colour 14.
+  int YellowPixels(const std::string& window) const {
+    const std::optional<wintest::Image> shot = wintest::ShootWindow(*server_, window);
+    if (!shot) return -1;
+    int count = 0;
+    for (std::size_t i = 0; i + 2 < shot->rgb.size(); i += 3) {
+      if (shot->rgb[i] == 0xFF && shot->rgb[i + 1] == 0xFF && shot->rgb[i + 2] == 0x55) ++count;
+    }
+    return count;
+  }
+
+  static XServer* server_;
+  static std::string start_error_;
+  static pid_t wm_;
+  sktest::TempDir folder_;
+};
+
+XServer* TourWindowTest::server_ = nullptr;
+std::string TourWindowTest::start_error_;
+pid_t TourWindowTest::wm_ = -1;
+
+// Samples the window all along: its owner's process and whether it is
+// mapped. Any other owner or an unmapped sample is a fault.
+class WindowWatch {
+ public:
+  WindowWatch(const XServer& server, std::string window, std::string owner)
+      : server_(server), window_(std::move(window)), owner_(std::move(owner)) {
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        const std::string map = server_.Run("xwininfo -id " + window_ + " 2>&1");
+        const std::string pid = Trimmed(server_.Run("xdotool getwindowpid " + window_ + " 2>&1"));
+        ++samples_;
+        if (map.find("Map State: IsViewable") == std::string::npos) faults_.push_back(map);
+        if (pid != owner_) faults_.push_back("owner " + pid);
+      }
+    });
+  }
+  ~WindowWatch() { Stop(); }
+  WindowWatch(const WindowWatch&) = delete;
+  WindowWatch& operator=(const WindowWatch&) = delete;
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  int samples() const { return samples_; }
+  const std::vector<std::string>& faults() const { return faults_; }
+
+ private:
+  const XServer& server_;
+  std::string window_;
+  std::string owner_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> samples_{0};
+  std::vector<std::string> faults_;
+  std::thread thread_;
+};
+
+TEST_F(TourWindowTest, ThreeDemosShareOneWindowThatKeepsItsSizeAndFullscreen) {
+  WindowedProgram tour(*server_, "scrollkit", folder_.path(), {}, {"play"});
+  const std::string window = tour.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << tour.ErrorOutput();
+  ASSERT_TRUE(TitleBecomes(window, "scrollkit tour")) << Title(window);
+  const std::string owner = Run("xdotool getwindowpid " + window);
+  ASSERT_FALSE(owner.empty());
+  WindowWatch watch(*server_, window, owner);
+
+  // The menu opens on simple: Enter runs it.
+  Type(window, "key Return");
+  ASSERT_TRUE(TitleBecomes(window, "scrollkit tour - simple")) << Title(window);
+
+  // F1: the overlay of the tour's keys, gone again after a few seconds;
+  // the demo goes on meanwhile.
+  const int before = YellowPixels(window);
+  Type(window, "key F1");
+  EXPECT_TRUE(WaitUntil([&] { return YellowPixels(window) > before + 500; }))
+      << "no overlay appeared";
+  EXPECT_TRUE(WaitUntil([&] { return YellowPixels(window) < before + 100; }))
+      << "the overlay stayed";
+  EXPECT_EQ(Title(window), "scrollkit tour - simple");
+
+  server_->Run("xdotool windowsize --sync " + window + " 800 600");
+  ASSERT_TRUE(WaitUntil([&] { return Geometry(window) == "800x600"; })) << Geometry(window);
+  Type(window, "key Right");
+  ASSERT_TRUE(TitleBecomes(window, "scrollkit tour - sinestrip")) << Title(window);
+  EXPECT_EQ(Geometry(window), "800x600");
+
+  Type(window, "key alt+Return");
+  ASSERT_TRUE(WaitUntil([&] { return Fullscreen(window); })) << "Alt+Enter made no fullscreen";
+  const std::string full = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
+  ASSERT_TRUE(WaitUntil([&] { return Geometry(window) == full; })) << Geometry(window);
+  Type(window, "key Right");
+  ASSERT_TRUE(TitleBecomes(window, "scrollkit tour - bouncer")) << Title(window);
+  EXPECT_TRUE(Fullscreen(window));
+  EXPECT_EQ(Geometry(window), full);
+
+  // Escape: back to the menu, in the same window; Escape again: the end.
+  Type(window, "key Escape");
+  ASSERT_TRUE(TitleBecomes(window, "scrollkit tour")) << Title(window);
+  watch.Stop();
+  EXPECT_GT(watch.samples(), 10);
+  EXPECT_TRUE(watch.faults().empty()) << watch.faults().front();
+  Type(window, "key Escape");
+  EXPECT_EQ(tour.WaitForExit(kPatience), 0) << tour.ErrorOutput();
+}
+
+// The same keys into glyedit in its own window and in the tour's: the font
+// each saves is the same, byte for byte.
+TEST_F(TourWindowTest, KeysReachGlyeditAsInItsOwnWindow) {
+  const std::string keys = "key space Next Insert Right Insert F5 F2 Down Insert alt+s Escape";
+  const fs::path own = folder_ / "own";
+  const fs::path toured = folder_ / "toured";
+  for (const fs::path& dir : {own, toured}) {
+    fs::create_directories(dir);
+    sktest::CopyDataFile("FONT000.GLY", dir);
+    sktest::CopyDataFile("FONT000.PAL", dir);
+  }
+  {
+    WindowedProgram glyedit(*server_, "glyedit", own, {}, {"FONT000"});
+    const std::string window = glyedit.WaitForWindow();
+    ASSERT_FALSE(window.empty()) << glyedit.ErrorOutput();
+    Type(window, keys);
+    ASSERT_EQ(glyedit.WaitForExit(kPatience), 0) << glyedit.ErrorOutput();
+  }
+  WindowedProgram tour(*server_, "scrollkit", folder_.path(), {},
+                       {"play", "--font", (toured / "FONT000").string()});
+  const std::string window = tour.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << tour.ErrorOutput();
+  ASSERT_TRUE(TitleBecomes(window, "scrollkit tour")) << Title(window);
+  // glyedit is the last of the menu: two rows down, three to the right.
+  Type(window, "key Down Down Right Right Right Return");
+  ASSERT_TRUE(WaitUntil([&] { return Title(window).starts_with("scrollkit tour - glyedit"); }))
+      << Title(window);
+  Type(window, keys);
+  // glyedit ends on Escape, and the tour is back on its menu.
+  ASSERT_TRUE(TitleBecomes(window, "scrollkit tour")) << Title(window);
+  Type(window, "key Escape");
+  ASSERT_EQ(tour.WaitForExit(kPatience), 0) << tour.ErrorOutput();
+
+  const auto original = sktest::ReadBytes(sktest::BuildDir() / "FONT000.GLY");
+  const auto saved_own = sktest::ReadBytes(own / "FONT000.GLY");
+  EXPECT_NE(saved_own, original) << "the keys changed nothing";
+  EXPECT_EQ(sktest::ReadBytes(toured / "FONT000.GLY"), saved_own);
+}
+
+TEST_F(TourWindowTest, ARunTimeErrorShowsItsMessageAndLeadsBackToTheMenu) {
+  WindowedProgram tour(*server_, "scrollkit", folder_.path(), {},
+                       {"play", "--font", (folder_ / "NOSUCH").string()});
+  const std::string window = tour.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << tour.ErrorOutput();
+  ASSERT_TRUE(TitleBecomes(window, "scrollkit tour")) << Title(window);
+  Type(window, "key Down Down Right Right Right Return");
+  ASSERT_TRUE(TitleBecomes(window, "scrollkit tour - glyedit")) << Title(window);
+  // Past the help screen glyedit opens the font, which is not there.
+  Type(window, "key space");
+  ASSERT_TRUE(TitleBecomes(window, "scrollkit tour - glyedit stopped")) << Title(window);
+  EXPECT_TRUE(WaitUntil([&] {
+    return tour.ErrorOutput().find("scrollkit: glyedit: Runtime error 002 at ") !=
+           std::string::npos;
+  })) << tour.ErrorOutput();
+  // The message on the page: white text on the black page.
+  const std::optional<wintest::Image> page = wintest::ShootWindow(*server_, window);
+  ASSERT_TRUE(page.has_value());
+  int white = 0;
+  for (std::size_t i = 0; i + 2 < page->rgb.size(); i += 3) {
+    if (page->rgb[i] == 0xFF && page->rgb[i + 1] == 0xFF && page->rgb[i + 2] == 0xFF) ++white;
+  }
+  EXPECT_GT(white, 1000) << "no message on the page";
+  Type(window, "key space");
+  ASSERT_TRUE(TitleBecomes(window, "scrollkit tour")) << Title(window);
+  Type(window, "key Escape");
+  EXPECT_EQ(tour.WaitForExit(kPatience), 0) << tour.ErrorOutput();
+}
+
+}  // namespace
