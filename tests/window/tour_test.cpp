@@ -167,13 +167,16 @@ TEST_F(TourWindowTest, ThreeDemosShareOneWindowThatKeepsItsSizeAndFullscreen) {
   ASSERT_TRUE(TitleBecomes(window, "scrollkit tour - simple")) << Title(window);
 
   // F1: the overlay of the tour's keys, gone again after a few seconds;
-  // the demo goes on meanwhile.
-  const int before = YellowPixels(window);
+  // the demo goes on meanwhile. The menu (all yellow frames and titles)
+  // stays until the demo's first picture.
+  constexpr int kFewYellow = 300;
+  ASSERT_TRUE(WaitUntil([&] { return YellowPixels(window) < kFewYellow; }))
+      << "the menu stayed: " << YellowPixels(window);
   Type(window, "key F1");
-  EXPECT_TRUE(WaitUntil([&] { return YellowPixels(window) > before + 500; }))
-      << "no overlay appeared";
-  EXPECT_TRUE(WaitUntil([&] { return YellowPixels(window) < before + 100; }))
-      << "the overlay stayed";
+  EXPECT_TRUE(WaitUntil([&] { return YellowPixels(window) > 4 * kFewYellow; }))
+      << "no overlay appeared: " << YellowPixels(window);
+  EXPECT_TRUE(WaitUntil([&] { return YellowPixels(window) < kFewYellow; }))
+      << "the overlay stayed: " << YellowPixels(window);
   EXPECT_EQ(Title(window), "scrollkit tour - simple");
 
   server_->Run("xdotool windowsize --sync " + window + " 800 600");

@@ -157,8 +157,13 @@ void DrawKeyOverlay(Canvas& canvas) {
     canvas.width = kWidth;
     canvas.height = kHeight;
   }
-  static constexpr std::array<const char*, 4> kLines{"Esc    menu", "Left   previous demo",
-                                                     "Right  next demo", "F1     these keys"};
+  struct KeyLine {
+    const char* key;
+    const char* what;
+  };
+  static constexpr std::array<KeyLine, 4> kLines{
+      KeyLine{"Esc", "menu"}, KeyLine{"Left", "previous demo"}, KeyLine{"Right", "next demo"},
+      KeyLine{"F1", "these keys"}};
   const int w = 22 * kCharWidth + 8;
   const int h = static_cast<int>(kLines.size()) * kLineHeight + 8;
   const int x = 6;
@@ -166,7 +171,9 @@ void DrawKeyOverlay(Canvas& canvas) {
   canvas.Dim(x, y, w, h, 25);
   canvas.Frame(x, y, w, h, 1, TextColour(kYellow));
   for (std::size_t i = 0; i < kLines.size(); ++i) {
-    canvas.Text(x + 4, y + 4 + static_cast<int>(i) * kLineHeight, kLines[i], TextColour(kWhite));
+    const int line_y = y + 4 + static_cast<int>(i) * kLineHeight;
+    canvas.Text(x + 4, line_y, kLines[i].key, TextColour(kYellow));
+    canvas.Text(x + 4 + 7 * kCharWidth, line_y, kLines[i].what, TextColour(kWhite));
   }
 }
 
