@@ -1,9 +1,8 @@
 #include "tools/fontlib/font_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
+#include "tools/fontlib/input_file.h"
 #include "vpc/core/atomic_file.h"
 
 namespace fontlib {
@@ -101,12 +100,8 @@ std::array<const GlyphRecord*, kLastCode - kFirstCode + 1> LoadedGlyphs(const Fo
 }
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return {};
-  }
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::optional<InputFile> file = ReadInputFile(path, kSourceInput, error);
+  return file ? std::move(file->bytes) : std::vector<std::uint8_t>{};
 }
 
 bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes,

@@ -61,6 +61,8 @@ std::string CodeCharacter(std::uint8_t code);
 // The last record for each code 32..93 (a later record replaces an earlier one).
 std::array<const GlyphRecord*, kLastCode - kFirstCode + 1> LoadedGlyphs(const FontFile& font);
 
+// A whole file of at most kSourceLimit bytes (input_file.h says more), and a
+// file written in place only once it is complete (atomic_file.h).
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::string& error);
 // Writes the whole file beside its target and renames it into place: a
 // failure leaves the old file as it was.

@@ -1,52 +1,80 @@
 #include "tools/scrollkit/font_command.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+
+#include <unistd.h>
 
 #include "tools/fontlib/contact_sheet.h"
 #include "tools/fontlib/font_file.h"
 #include "tools/fontlib/font_source.h"
+#include "tools/fontlib/input_file.h"
 #include "tools/fontlib/palette_source.h"
+#include "tools/scrollkit/font_paths.h"
+#include "tools/scrollkit/palette_info.h"
 #include "vpc/capture/picture.h"
+#include "vpc/core/atomic_file.h"
+#include "vpc/core/exit_status.h"
 
 namespace scrollkit {
 
 namespace {
 
-constexpr int kFailure = 1;
+constexpr int kFailure = vpc::exit_status::kFileFailed;
 
 [[noreturn]] void Fail(const std::string& message) {
   std::cerr << "scrollkit font: " << message << "\n";
   throw CLI::RuntimeError(kFailure);
 }
 
-std::vector<std::uint8_t> ReadOrFail(const std::string& path) {
+fontlib::InputFile ReadOrFail(const std::string& path, const fontlib::InputKind& kind) {
   std::string error;
-  std::vector<std::uint8_t> bytes = fontlib::ReadFileBytes(path, error);
-  if (!error.empty()) Fail(error);
-  return bytes;
+  std::optional<fontlib::InputFile> file = fontlib::ReadInputFile(path, kind, error);
+  if (!file) Fail(error);
+  return std::move(*file);
+}
+
+void WriteOrFail(const std::string& path, std::span<const std::uint8_t> bytes) {
+  std::string error;
+  if (!vpc::WriteFileAtomically(path, bytes, error)) Fail(error);
 }
 
 void WriteOrFail(const std::string& path, const std::string& text) {
+  WriteOrFail(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+// Everything written to standard output has to have reached it. errno still
+// holds the reason of the write that failed (nothing runs after it that sets it).
+void FlushStandardOutputOrFail() {
+  if (std::cout.flush()) return;
+  const int reason = errno;
+  Fail(std::string("cannot write standard output: ") +
+       (reason != 0 ? std::strerror(reason) : "the output was cut short"));
+}
+
+void WritePngOrFail(const std::string& path, const vpc::Picture& picture) {
   std::string error;
-  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-  if (!fontlib::WriteFileBytes(path, bytes, error)) Fail(error);
+  if (!vpc::WritePng(path, picture, error)) Fail(error);
 }
 
 fontlib::Palette ReadPaletteOrFail(const std::string& path) {
   std::string error;
-  const std::optional<fontlib::Palette> palette = fontlib::ReadPalette(ReadOrFail(path), error);
+  const std::optional<fontlib::Palette> palette =
+      fontlib::ReadPalette(ReadOrFail(path, fontlib::kPaletteInput).bytes, error);
   if (!palette) Fail(path + ": " + error);
   return *palette;
 }
 
 // A font that loads only partly is no source for a sheet or a decompile.
 fontlib::FontFile ReadWholeFontOrFail(const std::string& path) {
-  fontlib::FontReadResult read = fontlib::ReadFont(ReadOrFail(path));
+  fontlib::FontReadResult read = fontlib::ReadFont(ReadOrFail(path, fontlib::kFontInput).bytes);
   if (read.damage) {
     Fail(path + ": damaged at offset " + std::to_string(read.damage->record_offset) + ": " +
          read.damage->what + " (run 'scrollkit font info " + path + "')");
@@ -58,8 +86,16 @@ std::string Padded(const std::string& text, std::size_t width) {
   return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
 }
 
+void RunPaletteInfo(const std::string& path) {
+  const fontlib::InputFile file = ReadOrFail(path, fontlib::kPaletteInput);
+  const std::optional<std::string> unusable = ReportPalette(std::cout, path, file);
+  FlushStandardOutputOrFail();
+  if (unusable) Fail(*unusable);
+}
+
 void RunInfo(const std::string& path) {
-  const std::vector<std::uint8_t> bytes = ReadOrFail(path);
+  if (HasPaletteExtension(path)) return RunPaletteInfo(path);
+  const std::vector<std::uint8_t> bytes = ReadOrFail(path, fontlib::kFontInput).bytes;
   const fontlib::FontReadResult read = fontlib::ReadFont(bytes);
   const fontlib::FontFile& font = read.font;
   std::cout << path << ": " << bytes.size() << " bytes\n";
@@ -108,9 +144,16 @@ void RunInfo(const std::string& path) {
   if (read.damage) {
     std::cout << "damaged at offset " << read.damage->record_offset << " (file ends at "
               << read.damage->cut_offset << "): " << read.damage->what << "\n";
+  }
+  FlushStandardOutputOrFail();
+  if (read.damage) {
     std::cerr << "scrollkit font: " << path << " is damaged at offset "
               << read.damage->record_offset << ": " << read.damage->what
               << "; the demos stop there with run-time error 100\n";
+    if (bytes.size() == fontlib::kPaletteBytes) {
+      std::cerr << "scrollkit font: " << path
+                << " has 768 bytes, the size of a palette file: if it is one, name it .PAL\n";
+    }
     throw CLI::RuntimeError(kFailure);
   }
 }
@@ -118,7 +161,14 @@ void RunInfo(const std::string& path) {
 void RunSheet(const std::string& font_path, const std::string& palette_path,
               const std::string& output, int scale, int columns) {
   const fontlib::FontFile font = ReadWholeFontOrFail(font_path);
-  const fontlib::Palette palette = ReadPaletteOrFail(palette_path);
+  // Without a palette named, the one of the same name beside the font.
+  const std::string beside = PaletteBeside(font_path);
+  if (palette_path.empty() && access(beside.c_str(), F_OK) != 0) {
+    Fail("no palette named, and no " + beside +
+         " beside the font; name one: scrollkit font sheet " + font_path + " FILE.PAL -o " +
+         output);
+  }
+  const fontlib::Palette palette = ReadPaletteOrFail(palette_path.empty() ? beside : palette_path);
   int tallest = 0;
   for (const auto& record : font.records) tallest = std::max(tallest, int{record.height});
   fontlib::SheetOptions options;
@@ -127,9 +177,7 @@ void RunSheet(const std::string& font_path, const std::string& palette_path,
   const std::string name = font_path.substr(font_path.find_last_of('/') + 1);
   options.title = name + ": " + std::to_string(font.records.size()) + " glyphs, up to " +
                   std::to_string(tallest) + " rows, shown " + std::to_string(options.scale) + "x";
-  const vpc::Picture picture = fontlib::DrawContactSheet(font, palette, options);
-  std::string error;
-  if (!vpc::WritePng(output, picture, error)) Fail(error);
+  WritePngOrFail(output, fontlib::DrawContactSheet(font, palette, options));
 }
 
 void RunDecompile(const std::string& font_path, const std::string& palette_path,
@@ -141,26 +189,20 @@ void RunDecompile(const std::string& font_path, const std::string& palette_path,
   const std::string source = fontlib::FontSource(font, palette);
   if (output.empty() || output == "-") {
     std::cout << source;
+    FlushStandardOutputOrFail();
   } else {
     WriteOrFail(output, source);
   }
   if (!palette_output.empty()) WriteOrFail(palette_output, fontlib::PaletteSource(*palette));
 }
 
-bool EndsWithPal(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string tail = path.substr(path.size() - 4);
-  std::transform(tail.begin(), tail.end(), tail.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return tail == ".PAL";
-}
-
-void RunCompile(const std::string& source_path, const std::string& output) {
-  const std::vector<std::uint8_t> text_bytes = ReadOrFail(source_path);
+void RunCompile(const std::string& source_path, const std::string& output_path) {
+  const std::vector<std::uint8_t> text_bytes = ReadOrFail(source_path, fontlib::kSourceInput).bytes;
   const std::string text(text_bytes.begin(), text_bytes.end());
+  const std::string output = output_path.empty() ? CompiledPathFor(source_path, text) : output_path;
   std::vector<std::uint8_t> bytes;
   try {
-    if (EndsWithPal(output)) {
+    if (HasPaletteExtension(output)) {
       const fontlib::Palette palette = fontlib::ParsePaletteSource(text);
       bytes.assign(palette.begin(), palette.end());
     } else {
@@ -169,8 +211,11 @@ void RunCompile(const std::string& source_path, const std::string& output) {
   } catch (const fontlib::SourceError& error) {
     Fail(source_path + ": " + error.what());
   }
-  std::string error;
-  if (!fontlib::WriteFileBytes(output, bytes, error)) Fail(error);
+  WriteOrFail(output, bytes);
+  if (output_path.empty()) {
+    std::cout << "wrote " << output << " (" << bytes.size() << " bytes)\n";
+    FlushStandardOutputOrFail();
+  }
 }
 
 }  // namespace
@@ -193,8 +238,9 @@ void AddFontCommand(CLI::App& app) {
   CLI::App* info = font->add_subcommand(
       "info",
       "List each record (offset, code, character, size); a damaged file is named with "
-      "the offset and what is missing, and the exit status is 1");
-  info->add_option("FILE.GLY", options->font_path, "font file")->required();
+      "the offset and what is missing, and the exit status is 1. A .PAL file is reported as "
+      "a palette");
+  info->add_option("FILE.GLY", options->font_path, "font file (or palette file)")->required();
   info->callback([options] { RunInfo(options->font_path); });
 
   CLI::App* sheet = font->add_subcommand(
@@ -202,7 +248,8 @@ void AddFontCommand(CLI::App& app) {
       "Draw a contact sheet: every glyph enlarged with its code and character, in the "
       "palette's colours, and the palette");
   sheet->add_option("FILE.GLY", options->font_path, "font file")->required();
-  sheet->add_option("FILE.PAL", options->palette_path, "palette file")->required();
+  sheet->add_option("FILE.PAL", options->palette_path,
+                    "palette file (default: the .PAL of the same name beside the font)");
   sheet->add_option("-o,--output", options->output, "PNG file to write")->required();
   sheet
       ->add_option("--scale", options->scale,
@@ -220,7 +267,8 @@ void AddFontCommand(CLI::App& app) {
       "same bytes); with a palette the keys follow brightness");
   decompile->add_option("FILE.GLY", options->font_path, "font file")->required();
   decompile->add_option("FILE.PAL", options->palette_path, "palette file (optional)");
-  decompile->add_option("-o,--output", options->output, "font source to write (default: stdout)");
+  decompile->add_option("-o,--output", options->output,
+                        "font source to write (default, or '-': standard output)");
   decompile->add_option("--palette-out", options->palette_output,
                         "also write the palette's text source here");
   decompile->callback([options] {
@@ -233,7 +281,9 @@ void AddFontCommand(CLI::App& app) {
       "Compile a font source into a .GLY file, or a palette source into a .PAL file "
       "(chosen by the output's extension)");
   compile->add_option("SOURCE", options->font_path, "font or palette text source")->required();
-  compile->add_option("-o,--output", options->output, "FILE.GLY or FILE.PAL")->required();
+  compile->add_option("-o,--output", options->output,
+                      "FILE.GLY or FILE.PAL (default: beside the source, NAME.gly.txt -> NAME.GLY, "
+                      "NAME.pal.txt -> NAME.PAL)");
   compile->callback([options] { RunCompile(options->font_path, options->output); });
 }
 

@@ -1,6 +1,11 @@
 // scrollkit: runs, plays and records the programs of the pack.
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
 #include <iostream>
+#include <new>
 
 #include "tools/scrollkit/font_command.h"
 #include "tools/scrollkit/font_copy_command.h"
@@ -10,6 +15,21 @@
 #include "tools/scrollkit/run_command.h"
 #include "tools/scrollkit/show_command.h"
 #include "tools/scrollkit/usage.h"
+
+namespace {
+
+// What scrollkit wrote must have reached its standard output: a full disk or
+// a closed pipe there is a failure, not a success.
+int CheckStandardOutput(int status) {
+  if (status != 0) return status;  // the failure has been told already
+  std::cout.flush();
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout.good()) return status;
+  std::cerr << "scrollkit: cannot write standard output: "
+            << (errno != 0 ? std::strerror(errno) : "the output was cut short") << "\n";
+  return vpc::exit_status::kSoftware;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app(
@@ -39,14 +59,21 @@ int main(int argc, char** argv) {
     scrollkit::CheckCommandWords(app, argc, argv);
     app.parse(argc, argv);
   } catch (const CLI::RuntimeError& stop) {
-    return stop.get_exit_code();
+    return CheckStandardOutput(stop.get_exit_code());
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error);
-    return status == 0 ? 0 : scrollkit::kUsageStatus;
+    return CheckStandardOutput(status == 0 ? 0 : scrollkit::kUsageStatus);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "scrollkit: out of memory\n";
+    return vpc::exit_status::kSoftware;
   } catch (const std::exception& error) {
-    // Every failure that is foreseen has its own message; this names the rest.
+    // Every failure that is foreseen has its own message; this names the
+    // rest, so that scrollkit never aborts.
     std::cerr << "scrollkit: " << error.what() << "\n";
     return vpc::exit_status::kSoftware;
+  } catch (...) {
+    std::cerr << "scrollkit: stopped by an unexpected error\n";
+    return vpc::exit_status::kSoftware;
   }
-  return 0;
+  return CheckStandardOutput(0);
 }

@@ -22,6 +22,7 @@ inline constexpr int kInvalidPointer = 204;  // releasing what is not a block
 
 // ---- The host and the runner ------------------------------------------------
 inline constexpr int kNoWindow = 1;         // a window host that cannot show anything
+inline constexpr int kFileFailed = 1;       // a font tool's file cannot be read, used or written
 inline constexpr int kUsage = 64;           // a bad command line or runner request
 inline constexpr int kBadData = 65;         // an input file the tool cannot use
 inline constexpr int kSoftware = 70;        // a recorder or tool that cannot do its work
