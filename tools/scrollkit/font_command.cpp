@@ -18,6 +18,7 @@
 #include "tools/fontlib/input_file.h"
 #include "tools/fontlib/palette_source.h"
 #include "tools/scrollkit/font_paths.h"
+#include "tools/scrollkit/help_format.h"
 #include "tools/scrollkit/palette_info.h"
 #include "vpc/capture/picture.h"
 #include "vpc/core/atomic_file.h"
@@ -224,6 +225,12 @@ void AddFontCommand(CLI::App& app) {
   CLI::App* font = app.add_subcommand(
       "font", "Tools for font makers: list, draw, decompile and compile .GLY and .PAL files");
   font->require_subcommand(1);
+  // Set before the subcommands are added: they take them over.
+  font->formatter(PlainHelpFormatter());
+  font->footer(
+      "Exit status: 0 done; 1 a file that cannot be read, used or written (the message names "
+      "it and why); 64 a bad command line.\nRun 'scrollkit font COMMAND --help' for a "
+      "command's options.");
 
   struct Options {
     std::string font_path;
@@ -250,12 +257,17 @@ void AddFontCommand(CLI::App& app) {
   sheet->add_option("FILE.GLY", options->font_path, "font file")->required();
   sheet->add_option("FILE.PAL", options->palette_path,
                     "palette file (default: the .PAL of the same name beside the font)");
-  sheet->add_option("-o,--output", options->output, "PNG file to write")->required();
+  sheet->add_option("-o,--output", options->output, "PNG file to write")
+      ->required()
+      ->type_name("FILE.png");
   sheet
       ->add_option("--scale", options->scale,
-                   "pixels per glyph pixel (default 2, 3 for small fonts)")
-      ->check(CLI::Range(1, 16));
-  sheet->add_option("--columns", options->columns, "glyphs per row")->check(CLI::Range(1, 64));
+                   "pixels per glyph pixel, 1..16 (default 3 for fonts up to 20 rows, else 2)")
+      ->type_name("N")
+      ->check(WholeNumber(1, 16));
+  sheet->add_option("--columns", options->columns, "glyphs per row, 1..64 (default 8)")
+      ->type_name("N")
+      ->check(WholeNumber(1, 64));
   sheet->callback([options] {
     RunSheet(options->font_path, options->palette_path, options->output, options->scale,
              options->columns);
@@ -267,10 +279,14 @@ void AddFontCommand(CLI::App& app) {
       "same bytes); with a palette the keys follow brightness");
   decompile->add_option("FILE.GLY", options->font_path, "font file")->required();
   decompile->add_option("FILE.PAL", options->palette_path, "palette file (optional)");
-  decompile->add_option("-o,--output", options->output,
-                        "font source to write (default, or '-': standard output)");
-  decompile->add_option("--palette-out", options->palette_output,
-                        "also write the palette's text source here");
+  decompile
+      ->add_option("-o,--output", options->output,
+                   "font source to write (default, or '-': standard output)")
+      ->type_name("SOURCE");
+  decompile
+      ->add_option("--palette-out", options->palette_output,
+                   "also write the palette's text source here")
+      ->type_name("SOURCE");
   decompile->callback([options] {
     RunDecompile(options->font_path, options->palette_path, options->output,
                  options->palette_output);
@@ -281,9 +297,11 @@ void AddFontCommand(CLI::App& app) {
       "Compile a font source into a .GLY file, or a palette source into a .PAL file "
       "(chosen by the output's extension)");
   compile->add_option("SOURCE", options->font_path, "font or palette text source")->required();
-  compile->add_option("-o,--output", options->output,
-                      "FILE.GLY or FILE.PAL (default: beside the source, NAME.gly.txt -> NAME.GLY, "
-                      "NAME.pal.txt -> NAME.PAL)");
+  compile
+      ->add_option("-o,--output", options->output,
+                   "FILE.GLY or FILE.PAL (default: beside the source, NAME.gly.txt -> NAME.GLY, "
+                   "NAME.pal.txt -> NAME.PAL)")
+      ->type_name("FILE");
   compile->callback([options] { RunCompile(options->font_path, options->output); });
 }
 

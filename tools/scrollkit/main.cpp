@@ -7,6 +7,7 @@
 #include <iostream>
 #include <new>
 
+#include "tools/scrollkit/command_words.h"
 #include "tools/scrollkit/font_command.h"
 #include "tools/scrollkit/font_copy_command.h"
 #include "tools/scrollkit/gallery_command.h"
@@ -61,6 +62,11 @@ int main(int argc, char** argv) {
   } catch (const CLI::RuntimeError& stop) {
     return CheckStandardOutput(stop.get_exit_code());
   } catch (const CLI::ParseError& error) {
+    if (const std::string missing = scrollkit::MissingCommandMessage(app, error);
+        !missing.empty()) {
+      std::cerr << missing;
+      return scrollkit::kUsageStatus;
+    }
     const int status = app.exit(error);
     return CheckStandardOutput(status == 0 ? 0 : scrollkit::kUsageStatus);
   } catch (const std::bad_alloc&) {
