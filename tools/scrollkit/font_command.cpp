@@ -227,6 +227,7 @@ void AddFontCommand(CLI::App& app) {
   font->require_subcommand(1);
   // Set before the subcommands are added: they take them over.
   font->formatter(PlainHelpFormatter());
+  font->set_help_flag("-h,--help", "show this help and end");
   font->footer(
       "Exit status: 0 done; 1 a file that cannot be read, used or written (the message names "
       "it and why); 64 a bad command line.\nRun 'scrollkit font COMMAND --help' for a "

@@ -19,7 +19,12 @@ class PlainFormatter : public CLI::Formatter {
 }  // namespace
 
 std::shared_ptr<CLI::Formatter> PlainHelpFormatter() {
-  return std::make_shared<PlainFormatter>();
+  auto formatter = std::make_shared<PlainFormatter>();
+  // The words the refusals use too: "font commands: info, sheet, ...".
+  formatter->label("Subcommands", "Commands");
+  formatter->label("SUBCOMMAND", "COMMAND");
+  formatter->label("Positionals", "Files");
+  return formatter;
 }
 
 CLI::Validator WholeNumber(int low, int high) {
