@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#if __has_include(<source_location>)
 #include <source_location>
+#endif
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,7 +20,8 @@ namespace pc {
 #if defined(__cpp_lib_source_location)
 using Where = std::source_location;
 #else
-// clang 14 on libstdc++ (the fuzzing build) has no std::source_location:
+// clang 14 on libstdc++ (the fuzzing build) and Emscripten's older libc++
+// (the browser build) have no std::source_location:
 // the same two facts from the compiler's builtins, taken at the call site.
 struct Where {
   static constexpr Where current(const char* file = __builtin_FILE(),

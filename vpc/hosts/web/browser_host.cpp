@@ -1,0 +1,394 @@
+// The browser host. The program runs inside the page's one thread; every
+// wait gives the page back its turn through ASYNCIFY (an async wait that a
+// key event cuts short), so the page keeps drawing and taking events.
+//
+// Time: the program's clock accumulates performance.now() steps from the
+// moment the page was started (the "click or tap to start" cover), each step
+// capped to a few frames, so a hidden tab neither runs the clock away nor
+// makes the program catch up on hundreds of frames when it comes back.
+// The page's test switch (?frames=N) replaces it with the headless virtual
+// clock: the same retraces as `scrollkit run --headless --frames N`.
+#include "vpc/hosts/web/browser_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "vpc/capture/picture.h"
+#include "vpc/core/default_palette.h"
+#include "vpc/core/machine.h"
+#include "vpc/hosts/web/browser_keys.h"
+
+// ---- The page's side (web/site/page.js: Module.page) ------------------------
+// clang-format off
+EM_JS(double, web_now, (), { return performance.now(); });
+EM_JS(int, web_started, (), { return Module.page.started ? 1 : 0; });
+EM_JS(double, web_test_frames, (), { return Module.page.testFrames || 0; });
+EM_JS(void, web_show, (const void* pixels, int width, int height), {
+  Module.page.show(HEAPU8.slice(pixels, pixels + width * height * 4), width, height);
+});
+EM_JS(void, web_tone, (int hertz), { Module.page.tone(hertz); });
+EM_JS(void, web_caption, (const char* text), { Module.page.caption(UTF8ToString(text)); });
+EM_JS(int, web_next_key, (char* code, int size), {
+  const event = Module.page.keys.shift();
+  if (!event) return -1;
+  stringToUTF8(event.code, code, size);
+  return event.flags;
+});
+EM_JS(int, web_canvas_width, (), { return Module.page.canvasSize()[0]; });
+EM_JS(int, web_canvas_height, (), { return Module.page.canvasSize()[1]; });
+EM_JS(void, web_offer, (const char* path), {
+  const name = UTF8ToString(path);
+  Module.page.offer(name.slice(name.lastIndexOf("/") + 1), FS.readFile(name));
+});
+EM_JS(void, web_snapshot, (const char* kind, double n, const void* bytes, int size), {
+  Module.page.snapshot(UTF8ToString(kind), n, HEAPU8.slice(bytes, bytes + size));
+});
+// Returns after `ms` milliseconds or as soon as a key event comes in; every
+// wait of the program goes through here. A run the page has given up never
+// returns, so it stops where it is.
+EM_ASYNC_JS(void, web_wait, (double ms), {
+  await new Promise((resolve) => {
+    if (Module.page.dead) return;
+    const timer = setTimeout(resolve, ms);
+    Module.page.wake = () => { clearTimeout(timer); resolve(); };
+  });
+  Module.page.wake = null;
+});
+// clang-format on
+
+namespace vpc {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kGraphicsWidth = 320;
+constexpr int kGraphicsHeight = 200;
+constexpr double kFrameMs = 1000.0 * kDotsPerFrame / kDotsPerSecond;
+// The most the clock moves in one step: a tab that was hidden or stalled
+// comes back at most this far ahead, a few retraces, not all it missed.
+constexpr double kCatchUpMs = 4 * kFrameMs;
+// On the virtual clock, the page gets its turn at least this often.
+constexpr double kYieldEveryMs = 12;
+// The text cursor is on for 8 frames and off for 8, as on the VGA.
+constexpr Dots kCursorPhase = 8 * kDotsPerFrame;
+constexpr int kCursorFirstRow = 13;
+constexpr int kCursorRows = 2;
+
+// Key event flags as the page packs them.
+enum KeyFlag : int {
+  kDown = 1,
+  kRepeat = 2,
+  kShift = 4,
+  kCtrl = 8,
+  kAlt = 16,
+  kCapsLock = 32,
+  kNumLock = 64,
+};
+
+std::uint32_t Rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  // ImageData's byte order on a little-endian machine: R, G, B, A.
+  return std::uint32_t{0xFF} << 24 | std::uint32_t{b} << 16 | std::uint32_t{g} << 8 | r;
+}
+
+std::uint32_t DacColour(const std::uint8_t* rgb) {
+  return Rgba(ExpandComponent(rgb[0]), ExpandComponent(rgb[1]), ExpandComponent(rgb[2]));
+}
+
+// 0xAABBGGRR back to the 0x00RRGGBB of the capture code.
+std::uint32_t ToRgb(std::uint32_t rgba) {
+  return (rgba & 0xFF) << 16 | (rgba & 0xFF00) | (rgba >> 16 & 0xFF);
+}
+
+class BrowserHost final : public Host, public Observer {
+ public:
+  BrowserHost(std::string_view program_name, Captures& captures, std::string_view capture_folder)
+      : captures_(captures), capture_folder_(capture_folder) {
+    (void)program_name;
+    const double frames = web_test_frames();
+    if (frames >= 1) {
+      virtual_clock_ = true;
+      test_frames_ = static_cast<std::uint64_t>(frames);
+      SetSpaceAtRetrace(test_frames_);
+      AddObserver(this);
+    }
+    std::error_code error;
+    fs::create_directories(capture_folder_, error);
+  }
+
+  bool IsHeadless() const override { return false; }
+
+  Dots Now() override {
+    if (!virtual_clock_) Tick();
+    return Clock();
+  }
+
+  void SleepUntil(Dots t) override {
+    WaitForStart();
+    if (virtual_clock_) {
+      now_ = std::max(now_, t);
+      MaybeYield();
+      TakeEvents();
+      return;
+    }
+    for (Tick(); Clock() < t; Tick()) {
+      const double ms = static_cast<double>(t - Clock()) / kDotsPerMillisecond;
+      web_wait(std::ceil(std::min(ms, kFrameMs)));
+      TakeEvents();
+    }
+  }
+
+  void PumpEvents() override {
+    if (virtual_clock_) MaybeYield();
+    TakeEvents();
+  }
+
+  void WaitForInput(Dots until) override {
+    WaitForStart();
+    if (TakeEvents()) return;
+    if (virtual_clock_ && until != kForever) {
+      now_ = std::max(now_, until);
+      return;
+    }
+    for (;;) {
+      const Dots now = Now();
+      if (now >= until) return;
+      Dots wake = until;
+      if (CursorBlinks()) wake = std::min(wake, (now / kCursorPhase + 1) * kCursorPhase);
+      double ms = 1000;  // no limit: look again now and then
+      if (wake != kForever) ms = static_cast<double>(wake - now) / kDotsPerMillisecond + 1;
+      web_wait(std::min(ms, 1000.0));
+      if (TakeEvents()) return;
+      if (CursorBlinks() && CursorVisible() != cursor_shown_) Redraw();
+    }
+  }
+
+  void Present(const MachineState& state, std::uint64_t version) override {
+    const bool changed = !has_picture_ || version != version_ || state.mode != mode_ ||
+                         state.cursor_row != cursor_row_ || state.cursor_column != cursor_column_;
+    if (changed) {
+      TakePicture(state);
+      version_ = version;
+      Redraw();
+    } else if (CursorBlinks() && CursorVisible() != cursor_shown_) {
+      Redraw();
+    }
+  }
+
+  void StartTone(unsigned hertz) override { web_tone(static_cast<int>(hertz)); }
+  void StopTone() override { web_tone(0); }
+
+  void SetCaption(std::string_view caption) override { web_caption(std::string(caption).c_str()); }
+
+  void Shutdown() override {
+    web_tone(0);
+    OfferNewCaptures();
+  }
+
+  // The test switch: snapshots for the page's test hook.
+  void OnRetrace(std::uint64_t n, const MachineState& state) override {
+    if (n == test_frames_) Snapshot("retrace", n, state);
+  }
+  void OnRead(std::uint64_t n, const MachineState& state) override { Snapshot("read", n, state); }
+  void OnFinal(const MachineState& state) override { Snapshot("final", 0, state); }
+
+ private:
+  Dots Clock() const {
+    return virtual_clock_ ? now_ : static_cast<Dots>(clock_ms_ * kDotsPerMillisecond);
+  }
+
+  void Tick() {
+    if (!started_) return;
+    const double real = web_now();
+    clock_ms_ += std::clamp(real - last_real_, 0.0, kCatchUpMs);
+    last_real_ = real;
+  }
+
+  // Until the page is started the program's picture shows under the cover,
+  // and its clock stands at 0.
+  void WaitForStart() {
+    if (started_) return;
+    PresentCurrent();
+    while (web_started() == 0) web_wait(100);
+    started_ = true;
+    last_real_ = web_now();
+    last_yield_ = last_real_;
+    TakeEvents();
+  }
+
+  void PresentCurrent() { Present(State(), version_ + 1); }
+
+  void MaybeYield() {
+    const double real = web_now();
+    if (real - last_yield_ < kYieldEveryMs) return;
+    web_wait(0);
+    last_yield_ = web_now();
+  }
+
+  void Snapshot(const char* kind, std::uint64_t n, const MachineState& state) {
+    const auto bytes = EncodeSnapshot(state);
+    web_snapshot(kind, static_cast<double>(n), bytes.data(), static_cast<int>(bytes.size()));
+  }
+
+  // Takes every waiting key event; true when a key reached the program.
+  bool TakeEvents() {
+    bool input = false;
+    std::array<char, 64> code{};
+    for (int flags = web_next_key(code.data(), static_cast<int>(code.size())); flags >= 0;
+         flags = web_next_key(code.data(), static_cast<int>(code.size()))) {
+      web::PageKey event;
+      event.down = (flags & kDown) != 0;
+      event.repeat = (flags & kRepeat) != 0;
+      event.mods = {(flags & kShift) != 0, (flags & kCtrl) != 0, (flags & kAlt) != 0,
+                    (flags & kCapsLock) != 0, (flags & kNumLock) != 0};
+      const std::string_view name(code.data());
+      if (event.down && HandleHostKey(name, event)) continue;
+      if (const auto key = keys_.Translate(name, event)) {
+        PressKey(*key);
+        input = true;
+      }
+    }
+    return input;
+  }
+
+  // The capture keys; the program never sees them: the screenshot
+  // (Ctrl+F5) and the recording switch (Ctrl+Alt+F5, and F12, as in the
+  // window; the BIOS keyboard delivers nothing for F12). Alt+Enter
+  // (fullscreen) is the page's own, since only a key handler may ask for
+  // fullscreen.
+  bool HandleHostKey(std::string_view code, const web::PageKey& event) {
+    const bool record = code == "F12" || (event.mods.ctrl && event.mods.alt && code == "F5");
+    const bool screenshot = !record && event.mods.ctrl && code == "F5";
+    if (!record && !screenshot) return false;
+    if (event.repeat) return true;
+    if (record) {
+      captures_.ToggleRecording();
+    } else {
+      Screenshot();
+    }
+    OfferNewCaptures();
+    return true;
+  }
+
+  void Screenshot() {
+    std::vector<std::uint32_t> rgb(pixels_.size());
+    std::transform(pixels_.begin(), pixels_.end(), rgb.begin(), ToRgb);
+    captures_.WriteScreenshot(rgb, picture_w_, picture_h_, web_canvas_width(), web_canvas_height());
+  }
+
+  // Hands the page every capture file it has not been offered yet. A file
+  // appears under its name only once it is whole (a recording when it
+  // ends); the writers' temporary files start with a dot.
+  void OfferNewCaptures() {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(capture_folder_, error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with('.') || offered_.contains(name)) continue;
+      offered_.insert(name);
+      web_offer(entry.path().string().c_str());
+    }
+  }
+
+  void TakePicture(const MachineState& state) {
+    if (state.mode == 0x13) {
+      std::array<std::uint32_t, 256> colours{};
+      for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = DacColour(&state.dac[3 * i]);
+      picture_w_ = kGraphicsWidth;
+      picture_h_ = kGraphicsHeight;
+      pixels_.resize(static_cast<std::size_t>(kGraphicsWidth * kGraphicsHeight));
+      for (std::size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = colours[state.video[i]];
+    } else {
+      RenderPictureInto(state, 1, picture_);
+      picture_w_ = picture_.width;
+      picture_h_ = picture_.height;
+      pixels_.resize(static_cast<std::size_t>(picture_w_) * static_cast<std::size_t>(picture_h_));
+      for (std::size_t i = 0; i < pixels_.size(); ++i)
+        pixels_[i] = DacColour3(&picture_.rgb[3 * i]);
+    }
+    mode_ = state.mode;
+    cursor_row_ = state.cursor_row;
+    cursor_column_ = state.cursor_column;
+    cursor_attribute_ = 0x07;
+    if (CursorOnScreen()) {
+      const auto cell = static_cast<std::size_t>(cursor_row_ * kTextColumns + cursor_column_);
+      cursor_attribute_ = state.text[2 * cell + 1];
+    }
+    has_picture_ = true;
+  }
+
+  static std::uint32_t DacColour3(const std::uint8_t* rgb) { return Rgba(rgb[0], rgb[1], rgb[2]); }
+
+  bool CursorOnScreen() const {
+    return cursor_row_ >= 0 && cursor_row_ < kTextRows && cursor_column_ >= 0 &&
+           cursor_column_ < kTextColumns;
+  }
+  bool CursorBlinks() const {
+    return has_picture_ && mode_ == 0x03 && CursorOnScreen() && picture_w_ == kTextColumns * 8 &&
+           picture_h_ == kTextRows * 16;
+  }
+  bool CursorVisible() { return (Now() / kCursorPhase) % 2 == 0; }
+
+  // Hands the page the picture with the cursor when it is on; the page
+  // draws the newest one at its next animation frame.
+  void Redraw() {
+    if (!has_picture_) return;
+    cursor_shown_ = CursorBlinks() && CursorVisible();
+    shown_ = pixels_;
+    if (cursor_shown_) {
+      const auto index = static_cast<std::size_t>(cursor_attribute_ & 0x0F) * 3;
+      const std::uint32_t colour = DacColour(&TextColours()[index]);
+      for (int row = 0; row < kCursorRows; ++row) {
+        const int y = cursor_row_ * 16 + kCursorFirstRow + row;
+        for (int x = cursor_column_ * 8; x < cursor_column_ * 8 + 8; ++x) {
+          shown_[static_cast<std::size_t>(y * picture_w_ + x)] = colour;
+        }
+      }
+    }
+    web_show(shown_.data(), picture_w_, picture_h_);
+  }
+
+  Captures& captures_;
+  fs::path capture_folder_;
+  std::set<std::string> offered_;
+
+  bool virtual_clock_ = false;
+  std::uint64_t test_frames_ = 0;
+  Dots now_ = 0;  // the virtual clock
+  bool started_ = false;
+  double clock_ms_ = 0;
+  double last_real_ = 0;
+  double last_yield_ = 0;
+
+  bool has_picture_ = false;
+  std::uint64_t version_ = 0;
+  std::uint8_t mode_ = 0x03;
+  int picture_w_ = 0;
+  int picture_h_ = 0;
+  Picture picture_;
+  std::vector<std::uint32_t> pixels_;  // the picture last presented, RGBA
+  std::vector<std::uint32_t> shown_;   // the same with the cursor, as the page has it
+  int cursor_row_ = 0;
+  int cursor_column_ = 0;
+  std::uint8_t cursor_attribute_ = 0x07;
+  bool cursor_shown_ = false;
+
+  web::BrowserKeys keys_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> MakeBrowserHost(std::string_view program_name, Captures& captures,
+                                      std::string_view capture_folder) {
+  return std::make_unique<BrowserHost>(program_name, captures, capture_folder);
+}
+
+}  // namespace vpc

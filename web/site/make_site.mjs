@@ -1,0 +1,147 @@
+// Makes the site: index.html and one self-contained page per program (the
+// program's module with its wasm, its data files, the page's script and
+// style, all inside one .html).
+//   node make_site.mjs --programs DIR --data NATIVE_BUILD --root TREE --out DIR NAME...
+// What each program is comes from the tree itself: its line from the README's
+// table of programs, the font a demo plays from its LoadFont call.
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const kMaxPageBytes = 1024 * 1024;
+const kEditor = 'glyedit';
+const kEditorFont = 'FONT000';
+
+function parseArguments(argv) {
+  const options = { names: [] };
+  for (let i = 0; i < argv.length; ++i) {
+    if (argv[i].startsWith('--')) options[argv[i].slice(2)] = argv[++i];
+    else options.names.push(argv[i]);
+  }
+  for (const needed of ['programs', 'data', 'root', 'out']) {
+    if (!options[needed]) throw new Error('make_site: --' + needed + ' is missing');
+  }
+  return options;
+}
+
+// | `simple` | the text runs along ... |
+function programLines(readme) {
+  const lines = {};
+  for (const match of readme.matchAll(/^\| `(\w+)` \| (.+?) \|$/gm)) lines[match[1]] = match[2];
+  return lines;
+}
+
+function demoFont(root, name) {
+  const file = path.join(root, 'demos', name + '.cpp');
+  if (!fs.existsSync(file)) return null;
+  const match = fs.readFileSync(file, 'utf8').match(/LoadFont\("(\w+)"/);
+  return match ? match[1] : null;
+}
+
+function escapeHtml(text) {
+  return text.replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
+}
+
+// The README writes `code` in its lines.
+function lineHtml(text) {
+  return escapeHtml(text).replace(/`([^`]+)`/g, '<code>$1</code>');
+}
+
+function fill(template, values) {
+  return template.replace(/@([A-Z_]+)@/g, (all, key) => (key in values ? values[key] : all));
+}
+
+function inlineScript(text) {
+  return text.replace(/<\/script/gi, '<\\/script');
+}
+
+function packFonts(data) {
+  return fs.readdirSync(data).filter((name) => /^FONT\d+\.GLY$/.test(name)).map((name) => name.slice(0, -4)).sort();
+}
+
+function makePage(options, name, line) {
+  const template = fs.readFileSync(path.join(here, 'page.html'), 'utf8');
+  const files = {};
+  const addFont = (font) => {
+    for (const ending of ['.GLY', '.PAL']) {
+      // Gzipped: the fonts shrink to a seventh, and the page unpacks them itself.
+      const bytes = fs.readFileSync(path.join(options.data, font + ending));
+      files[font + ending] = zlib.gzipSync(bytes, { level: 9 }).toString('base64');
+    }
+  };
+  const editor = name === kEditor;
+  const font = editor ? null : demoFont(options.root, name);
+  if (editor) packFonts(options.data).forEach(addFont);
+  else if (font) addFont(font);
+  const config = { program: name, args: editor ? [kEditorFont] : [], files, font, editor };
+  const program = fs.readFileSync(path.join(options.programs, name + '.js'), 'utf8');
+  return fill(template, {
+    NAME: escapeHtml(name),
+    LINE: lineHtml(line),
+    CSS: fs.readFileSync(path.join(here, 'page.css'), 'utf8'),
+    CONFIG: inlineScript(JSON.stringify(config)),
+    PROGRAM: inlineScript(program),
+    PAGE_JS: inlineScript(fs.readFileSync(path.join(here, 'page.js'), 'utf8')),
+  });
+}
+
+function makeIndex(options, names, lines) {
+  const cards = names.map((name) => {
+    const picture = path.join(options.root, 'docs', 'gallery', name + '.png');
+    const image = fs.existsSync(picture)
+      ? `<img src="data:image/png;base64,${fs.readFileSync(picture).toString('base64')}" alt="${name}" width="320" height="240">`
+      : '';
+    return `<a class="card" href="${name}.html">${image}<b>${name}</b><span>${lineHtml(lines[name] || '')}</span></a>`;
+  });
+  return `<!doctype html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>scrollkit · the pack in your browser</title>
+<style>
+body { margin: 0; padding: 16px; background: #000; color: #ccc; font: 15px/1.4 system-ui, sans-serif; }
+h1 { color: #fff; margin: 0 0 4px; font-size: 1.5em; }
+.grid { display: grid; grid-template-columns: repeat(auto-fill, minmax(250px, 1fr)); gap: 14px; margin-top: 14px; }
+.card { display: flex; flex-direction: column; gap: 4px; color: #ccc; text-decoration: none;
+  background: #111; border: 1px solid #333; border-radius: 6px; padding: 8px; }
+.card:hover, .card:focus { border-color: #8cf; }
+.card img { width: 100%; height: auto; aspect-ratio: 4 / 3; image-rendering: pixelated; background: #000; }
+.card b { color: #fff; font-size: 1.1em; }
+code { color: #fff; }
+</style>
+</head>
+<body>
+<h1>scrollkit</h1>
+<p>VGA-era text scrollers and their font editor, running in the page. Each page is one
+file: save it and open it from disk, or pass it on. Any key ends a demo (a tap on a
+phone); drop a .GLY font with its .PAL on a page to play it with that font.</p>
+<div class="grid">
+${cards.join('\n')}
+</div>
+</body>
+</html>
+`;
+}
+
+function main() {
+  const options = parseArguments(process.argv.slice(2));
+  const lines = programLines(fs.readFileSync(path.join(options.root, 'README.md'), 'utf8'));
+  fs.mkdirSync(options.out, { recursive: true });
+  let failed = false;
+  for (const name of options.names) {
+    const page = makePage(options, name, lines[name] || '');
+    const bytes = Buffer.byteLength(page);
+    if (bytes > kMaxPageBytes) {
+      console.error(`make_site: ${name}.html is ${bytes} bytes, more than ${kMaxPageBytes}`);
+      failed = true;
+    }
+    fs.writeFileSync(path.join(options.out, name + '.html'), page);
+  }
+  fs.writeFileSync(path.join(options.out, 'index.html'), makeIndex(options, options.names, lines));
+  if (failed) process.exit(1);
+}
+
+main();

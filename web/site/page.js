@@ -1,0 +1,491 @@
+// One program of the pack in a page: the canvas, the keys, the sound, the
+// files and the runs of the program, which the browser host
+// (vpc/hosts/web/browser_host.cpp) reaches through `Module.page`.
+'use strict';
+(() => {
+  const config = SCROLLKIT_PAGE;
+  const program = config.program;
+  const $ = (id) => document.getElementById(id);
+  const screen = $('screen');
+  const canvas = $('canvas');
+  const context = canvas.getContext('2d', { alpha: false });
+  const cover = $('cover');
+  const status = $('status');
+  const againButton = $('again');
+  const fontList = $('fontlist');
+  const picker = $('picker');
+  const query = new URLSearchParams(location.search);
+  const testFrames = Number(query.get('frames')) || 0;
+
+  // The page's files: name -> bytes. A run starts from these; a font that
+  // the program saved comes back into them when it ends.
+  const files = {};
+  async function unpackFiles() {
+    for (const [name, text] of Object.entries(config.files)) {
+      const stream = new Blob([fromBase64(text)]).stream().pipeThrough(new DecompressionStream('gzip'));
+      files[name] = new Uint8Array(await new Response(stream).arrayBuffer());
+    }
+  }
+  let args = config.args.slice();
+
+  // What tests and people can read of the page.
+  const state = { phase: 'cover', exitCode: null, endLine: '', snapshots: [], runs: 0,
+    downloads: [], firstFrameMs: null };
+  window.scrollkit = state;
+  // A program's end unwinds its stack with an ExitStatus, which is no error.
+  const isExit = (error) => error && error.name === 'ExitStatus';
+  window.addEventListener('error', (event) => { if (isExit(event.error)) event.preventDefault(); });
+  window.addEventListener('unhandledrejection', (event) => {
+    if (isExit(event.reason)) event.preventDefault();
+  });
+
+  function fromBase64(text) {
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
+  function say(text, isError = false) {
+    status.textContent = text;
+    status.classList.toggle('error', isError);
+  }
+
+  // ---- Picture -----------------------------------------------------------
+  // The picture is drawn at the canvas's exact size in device pixels: first
+  // repeated a whole number of times (nearest), then scaled down smoothly
+  // to the 4:3 size, so pixels stay crisp and evenly sized at any size and
+  // pixel density; only the row or column where two pixels meet is blended.
+  const source = document.createElement('canvas');
+  const sourceContext = source.getContext('2d');
+  const wide = document.createElement('canvas');
+  const wideContext = wide.getContext('2d');
+  let frame = null;  // the newest picture the program presented: {pixels, width, height}
+  let frameShown = true;
+
+  function layout() {
+    const ratio = window.devicePixelRatio || 1;
+    const areaW = Math.max(1, Math.floor(screen.clientWidth * ratio));
+    const areaH = Math.max(1, Math.floor(screen.clientHeight * ratio));
+    let w = areaW;
+    let h = Math.floor(w * 3 / 4);
+    if (h > areaH) {
+      h = areaH;
+      w = Math.floor(h * 4 / 3);
+    }
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    canvas.style.width = (w / ratio) + 'px';
+    canvas.style.height = (h / ratio) + 'px';
+    frameShown = false;
+  }
+
+  function draw() {
+    if (!frame) return;
+    const { width, height } = frame;
+    if (source.width !== width || source.height !== height) {
+      source.width = width;
+      source.height = height;
+    }
+    sourceContext.putImageData(new ImageData(frame.pixels, width, height), 0, 0);
+    const w = canvas.width;
+    const h = canvas.height;
+    const kx = Math.ceil(w / width);
+    const ky = Math.ceil(h / height);
+    context.imageSmoothingEnabled = false;
+    if (kx * width === w && ky * height === h) {
+      context.drawImage(source, 0, 0, w, h);
+    } else {
+      if (wide.width !== kx * width || wide.height !== ky * height) {
+        wide.width = kx * width;
+        wide.height = ky * height;
+      }
+      wideContext.imageSmoothingEnabled = false;
+      wideContext.drawImage(source, 0, 0, wide.width, wide.height);
+      context.imageSmoothingEnabled = true;
+      context.imageSmoothingQuality = 'low';
+      context.drawImage(wide, 0, 0, w, h);
+    }
+    frameShown = true;
+    if (state.firstFrameMs === null) state.firstFrameMs = performance.now();
+  }
+
+  function animate() {
+    if (!frameShown) draw();
+    if (run) run.watchSaves();
+    requestAnimationFrame(animate);
+  }
+
+  new ResizeObserver(layout).observe(screen);
+  window.addEventListener('resize', layout);
+  layout();
+  requestAnimationFrame(animate);
+
+  // ---- Sound: the speaker as a square wave -----------------------------------
+  let audio = null;
+  let oscillator = null;
+  let gain = null;
+
+  function unlockSound() {
+    const AudioContext = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContext) return;
+    try {
+      if (!audio) {
+        audio = new AudioContext();
+        oscillator = audio.createOscillator();
+        oscillator.type = 'square';
+        gain = audio.createGain();
+        gain.gain.value = 0;
+        oscillator.connect(gain).connect(audio.destination);
+        oscillator.start();
+      }
+      if (audio.state === 'suspended') audio.resume();
+    } catch (error) {
+      audio = null;
+    }
+  }
+
+  function tone(hertz) {
+    if (!audio) return;
+    const now = audio.currentTime;
+    if (hertz > 0 && hertz * 2 < audio.sampleRate) {
+      oscillator.frequency.setValueAtTime(hertz, now);
+      gain.gain.setValueAtTime(0.08, now);
+    } else {
+      gain.gain.setValueAtTime(0, now);
+    }
+  }
+
+  // ---- Downloads -------------------------------------------------------------
+  function download(name, bytes) {
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    link.className = 'download';
+    link.textContent = 'Download ' + name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    state.downloads.push(name);
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  // ---- Runs of the program -------------------------------------------------
+  // Each run is a fresh instance of the program's module. One that is given
+  // up (a new font, run again) is left waiting for ever and then collected.
+  let run = null;
+  let started = false;
+
+  function startRun() {
+    if (run) run.dead = true;
+    tone(0);
+    state.phase = started ? 'running' : 'cover';
+    state.exitCode = null;
+    state.endLine = '';
+    state.snapshots = [];
+    state.runs += 1;
+    againButton.hidden = true;
+    const output = [];
+    const saved = {};
+    const page = {
+      dead: false,
+      started,
+      testFrames,
+      keys: [],
+      wake: null,
+      show(bytes, width, height) {
+        if (page.dead) return;
+        frame = { pixels: new Uint8ClampedArray(bytes.buffer), width, height };
+        frameShown = false;
+      },
+      tone(hertz) { if (!page.dead) tone(hertz); },
+      caption(text) { document.title = (text ? program + ' - ' + text : program) + ' · scrollkit'; },
+      canvasSize() { return [canvas.width, canvas.height]; },
+      offer(name, bytes) { download(name, bytes); },
+      snapshot(kind, n, bytes) { state.snapshots.push({ kind, n, bytes }); },
+      // glyedit's Alt+S: the saved font is offered as a download.
+      watchSaves() {
+        if (page.dead || !instance || !config.editor || state.phase !== 'running') return;
+        for (const name of [args[0] + '.GLY']) {
+          let stamp;
+          try {
+            const info = instance.FS.stat('/pack/' + name);
+            stamp = info.ino + ':' + info.mtime.getTime() + ':' + info.size;
+          } catch (error) {
+            continue;
+          }
+          if (saved[name] === undefined) {
+            saved[name] = stamp;
+          } else if (saved[name] !== stamp) {
+            saved[name] = stamp;
+            files[name] = instance.FS.readFile('/pack/' + name);
+            say('Saved ' + name + ' in the page: it comes to you as a download.');
+            download(name, files[name]);
+          }
+        }
+      },
+    };
+    page.watchSaves = page.watchSaves.bind(page);
+    run = page;
+    let instance = null;
+    const end = (line, code) => {
+      if (page.dead) return;
+      page.dead = true;
+      tone(0);
+      state.phase = 'ended';
+      state.exitCode = code;
+      state.endLine = line;
+      say(line, code !== 0);
+      againButton.hidden = false;
+    };
+    createScrollkitProgram({
+      page,
+      thisProgram: program,
+      arguments: args.slice(),
+      print: (line) => output.push(line),
+      printErr: (line) => { output.push(line); if (!page.dead) say(line); },
+      preRun: [(module) => {
+        instance = module;
+        module.FS.mkdir('/pack');
+        for (const [name, bytes] of Object.entries(files)) module.FS.writeFile('/pack/' + name, bytes);
+        module.FS.chdir('/pack');
+      }],
+      onExit: (code) => {
+        if (config.editor) {
+          const name = args[0] + '.GLY';
+          try { files[name] = instance.FS.readFile('/pack/' + name); } catch (error) { /* gone */ }
+        }
+        const error = output.slice().reverse().find((line) => line.startsWith('Runtime error'));
+        let line = program + ' ended with exit code ' + code + '.';
+        if (code === 255) line = program + ' was stopped by Ctrl+Break (exit code 255).';
+        else if (error) line = program + ' stopped: ' + error + ' (exit code ' + code + ')';
+        end(line, code);
+      },
+      onAbort: (what) => end(program + ' failed: ' + what, -1),
+    }).then((module) => { instance = module; });
+  }
+
+  againButton.addEventListener('click', () => { startRun(); canvas.focus(); });
+
+  // ---- Starting: a gesture unlocks the sound, the program's clock starts ---
+  function start() {
+    if (started) return;
+    started = true;
+    unlockSound();
+    cover.hidden = true;
+    state.phase = state.phase === 'cover' ? 'running' : state.phase;
+    if (run) {
+      run.started = true;
+      if (run.wake) run.wake();
+    }
+    canvas.focus();
+  }
+
+  // ---- Keys ------------------------------------------------------------------
+  const FLAG = { down: 1, repeat: 2, shift: 4, ctrl: 8, alt: 16, caps: 32, num: 64 };
+
+  function flagsOf(event, down) {
+    let flags = down ? FLAG.down : 0;
+    if (event.repeat) flags |= FLAG.repeat;
+    if (event.shiftKey) flags |= FLAG.shift;
+    if (event.ctrlKey) flags |= FLAG.ctrl;
+    if (event.altKey) flags |= FLAG.alt;
+    if (event.getModifierState && event.getModifierState('CapsLock')) flags |= FLAG.caps;
+    if (event.getModifierState && event.getModifierState('NumLock')) flags |= FLAG.num;
+    return flags;
+  }
+
+  function deliver(code, flags) {
+    if (!run || run.dead) return;
+    run.keys.push({ code, flags });
+    if (run.wake) run.wake();
+  }
+
+  // Keys that stay the browser's (see the key policy on the page).
+  function browserKeeps(event) {
+    if (event.metaKey) return true;
+    const code = event.code;
+    if (code === 'F11') return true;
+    if (event.altKey && !event.ctrlKey && (code === 'ArrowLeft' || code === 'ArrowRight')) return true;
+    if (event.ctrlKey && !event.altKey) {
+      if (/^(Key[A-Z]|Digit[0-9]|Tab|PageUp|PageDown)$/.test(code)) return true;
+    }
+    return false;
+  }
+
+  document.addEventListener('keydown', (event) => {
+    if (!started) {
+      if (!event.metaKey && !event.ctrlKey) event.preventDefault();
+      start();
+      return;
+    }
+    const code = event.code;
+    if (event.altKey && !event.ctrlKey && (code === 'Enter' || code === 'NumpadEnter')) {
+      event.preventDefault();
+      if (!event.repeat) toggleFullscreen();
+      return;
+    }
+    if (code === 'F12' && (event.ctrlKey || event.shiftKey)) {
+      // The second bindings: Ctrl+F12 is Ctrl+Break, Shift+F12 is Esc. (F12
+      // alone is the recording switch, as in the window.)
+      event.preventDefault();
+      if (event.ctrlKey) deliver('Pause', FLAG.down | FLAG.ctrl);
+      else deliver('Escape', FLAG.down);
+      return;
+    }
+    if (browserKeeps(event)) {
+      if (event.ctrlKey && !event.metaKey) deliver(code, flagsOf(event, true));
+      return;
+    }
+    event.preventDefault();
+    deliver(code, flagsOf(event, true));
+  });
+  document.addEventListener('keyup', (event) => {
+    if (started) deliver(event.code, flagsOf(event, false));
+  });
+
+  // A tap is a key for the programs that wait for any key.
+  function tapKey() {
+    deliver('Space', FLAG.down);
+  }
+
+  cover.addEventListener('mousedown', (event) => { event.preventDefault(); start(); });
+  cover.addEventListener('touchstart', (event) => { event.preventDefault(); start(); },
+    { passive: false });
+  document.addEventListener('mousedown', () => start());
+  canvas.addEventListener('mousedown', () => canvas.focus());
+  canvas.addEventListener('touchstart', (event) => {
+    event.preventDefault();
+    if (!started) return start();
+    canvas.focus();
+    if (!config.editor && state.phase === 'running') tapKey();
+  }, { passive: false });
+  window.addEventListener('load', () => canvas.focus());
+  canvas.focus();
+
+  $('break').addEventListener('click', () => { deliver('Pause', FLAG.down | FLAG.ctrl); canvas.focus(); });
+
+  // glyedit's keys as buttons, for touch screens.
+  if (config.editor) {
+    const row = $('keyrow');
+    const keys = [
+      ['←', 'ArrowLeft'], ['↑', 'ArrowUp'], ['↓', 'ArrowDown'], ['→', 'ArrowRight'],
+      ['PgUp', 'PageUp'], ['PgDn', 'PageDown'], ['Home', 'Home'],
+      ['F1', 'F1'], ['F2', 'F2'], ['F3', 'F3'], ['F4', 'F4'], ['F5', 'F5'], ['F6', 'F6'],
+      ['F7', 'F7'], ['F8', 'F8'], ['F9', 'F9'], ['Ins', 'Insert'], ['Del', 'Delete'],
+      ['+', 'NumpadAdd'], ['−', 'NumpadSubtract'], ['Alt+S', 'KeyS', FLAG.alt], ['Esc', 'Escape'],
+    ];
+    for (const [label, code, mods = 0] of keys) {
+      const button = document.createElement('button');
+      button.textContent = label;
+      button.dataset.code = code;
+      const press = (event) => {
+        event.preventDefault();
+        start();
+        deliver(code, FLAG.down | mods);
+        if (mods & FLAG.alt) deliver('AltLeft', 0);
+      };
+      button.addEventListener('touchstart', press, { passive: false });
+      button.addEventListener('mousedown', press);
+      row.appendChild(button);
+    }
+    row.hidden = !(window.matchMedia && window.matchMedia('(pointer: coarse)').matches) &&
+      !query.has('keyrow');
+    window.addEventListener('touchstart', () => { row.hidden = false; }, { once: true });
+  }
+
+  // ---- Fullscreen ------------------------------------------------------------
+  function toggleFullscreen() {
+    const full = document.fullscreenElement || document.webkitFullscreenElement;
+    if (full) {
+      (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+    } else if (screen.requestFullscreen || screen.webkitRequestFullscreen) {
+      const request = (screen.requestFullscreen || screen.webkitRequestFullscreen).call(screen);
+      if (request && request.then) {
+        request.then(() => {
+          // Where the browser lets it, Esc stays the program's in fullscreen.
+          if (navigator.keyboard && navigator.keyboard.lock) navigator.keyboard.lock(['Escape']).catch(() => {});
+        }).catch(() => screen.classList.toggle('filled'));
+      }
+    } else {
+      // No Fullscreen API (iPhone): the picture fills the viewport instead.
+      screen.classList.toggle('filled');
+    }
+    layout();
+    canvas.focus();
+  }
+  $('fullscreen').addEventListener('click', toggleFullscreen);
+  document.addEventListener('fullscreenchange', layout);
+  screen.addEventListener('dblclick', () => screen.classList.contains('filled') && toggleFullscreen());
+
+  // ---- Fonts: a list (glyedit), a drop or the file picker ----------------
+  if (config.editor) {
+    fontList.hidden = false;
+    const refill = () => {
+      fontList.textContent = '';
+      for (const name of Object.keys(files).filter((n) => n.endsWith('.GLY')).sort()) {
+        const option = document.createElement('option');
+        option.value = option.textContent = name.slice(0, -4);
+        fontList.appendChild(option);
+      }
+      fontList.value = args[0];
+    };
+    fontList.addEventListener('change', () => {
+      args = [fontList.value];
+      say('Editing ' + args[0] + '.GLY');
+      startRun();
+      canvas.focus();
+    });
+    fontList.refill = refill;
+  }
+
+  async function takeFonts(list) {
+    const all = Array.from(list);
+    const gly = all.find((file) => /\.gly$/i.test(file.name));
+    const pal = all.find((file) => /\.pal$/i.test(file.name));
+    if (!gly) {
+      say('Drop a .GLY font file (with its .PAL) to use it here.', true);
+      return;
+    }
+    const glyBytes = new Uint8Array(await gly.arrayBuffer());
+    const palBytes = pal ? new Uint8Array(await pal.arrayBuffer()) : null;
+    const given = gly.name + (pal ? ' and ' + pal.name : '');
+    if (config.editor) {
+      const stem = gly.name.replace(/\.gly$/i, '').toUpperCase();
+      files[stem + '.GLY'] = glyBytes;
+      if (palBytes) files[stem + '.PAL'] = palBytes;
+      else if (!files[stem + '.PAL']) files[stem + '.PAL'] = files[args[0] + '.PAL'];
+      args = [stem];
+      fontList.refill();
+      say('Editing ' + given + (palBytes ? '' : ' with the colours of the last font') + '.');
+    } else if (config.font) {
+      files[config.font + '.GLY'] = glyBytes;
+      if (palBytes) files[config.font + '.PAL'] = palBytes;
+      say(program + ' plays ' + given + ' in place of ' + config.font + '.');
+    } else {
+      say(program + ' carries its font inside the program: a dropped font is not used.', true);
+      return;
+    }
+    startRun();
+    canvas.focus();
+  }
+
+  $('open').addEventListener('click', () => picker.click());
+  picker.addEventListener('change', () => { takeFonts(picker.files); picker.value = ''; });
+  document.addEventListener('dragover', (event) => event.preventDefault());
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    if (event.dataTransfer && event.dataTransfer.files.length) {
+      start();
+      takeFonts(event.dataTransfer.files);
+    }
+  });
+
+  unpackFiles().then(() => {
+    if (config.editor) fontList.refill();
+    startRun();
+  }, (error) => say('This browser cannot unpack the page\'s files: ' + error, true));
+})();

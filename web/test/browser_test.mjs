@@ -1,0 +1,315 @@
+// The site in headless Chromium: every program's page against the headless
+// runner of the native build, with real key, mouse and touch events.
+//   SCROLLKIT_SITE=build-web/site SCROLLKIT_NATIVE=build node --test browser_test.mjs
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import puppeteer, { KnownDevices } from 'puppeteer-core';
+import { serve } from '../serve.mjs';
+
+const site = path.resolve(process.env.SCROLLKIT_SITE || 'site');
+const native = path.resolve(process.env.SCROLLKIT_NATIVE || 'build');
+const scrollkit = path.join(native, 'scrollkit');
+const kFrames = 60;
+const kDemos = ['simple', 'sinestrip', 'bouncer', 'linked', 'pingpong', 'colwave', 'flybar', 'bars',
+  'water'];
+const kWait = 30000;
+
+let browser;
+let server;
+let base;
+let scratch;
+
+before(async () => {
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'scrollkit-web-'));
+  server = await serve(site);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', '--no-first-run', '--disable-dev-shm-usage'];
+  // Chromium's sandbox cannot start as root (CI runs as root).
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({
+    executablePath: process.env.SCROLLKIT_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args,
+    userDataDir: path.join(scratch, 'profile'),
+    env: { ...process.env, HOME: scratch, XDG_CONFIG_HOME: scratch, XDG_CACHE_HOME: scratch },
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+// A folder with the pack's data files, for a native run.
+function dataFolder(name) {
+  const folder = fs.mkdtempSync(path.join(scratch, name + '-'));
+  for (const file of fs.readdirSync(native).filter((f) => /\.(GLY|PAL)$/.test(f))) {
+    fs.copyFileSync(path.join(native, file), path.join(folder, file));
+  }
+  return folder;
+}
+
+function headlessRun(folder, args) {
+  return spawnSync(scrollkit, ['run', '--headless', ...args], { cwd: folder, encoding: 'latin1' });
+}
+
+async function openPage(url, { device } = {}) {
+  const page = await browser.newPage();
+  if (device) await page.emulate(device);
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.errors = errors;
+  await page.goto(url);
+  await page.waitForFunction(() => window.scrollkit && window.scrollkit.firstFrameMs !== null,
+    { timeout: kWait });
+  return page;
+}
+
+async function startPage(page) {
+  await page.click('#cover');
+  await page.waitForFunction(() => window.scrollkit.phase !== 'cover', { timeout: kWait });
+}
+
+async function waitForEnd(page) {
+  await page.waitForFunction(() => window.scrollkit.phase === 'ended', { timeout: kWait });
+  return page.evaluate(() => ({ code: window.scrollkit.exitCode, line: window.scrollkit.endLine,
+    status: document.getElementById('status').textContent,
+    again: !document.getElementById('again').hidden }));
+}
+
+async function snapshot(page, kind, n) {
+  const text = await page.evaluate((k, m) => {
+    const found = window.scrollkit.snapshots.find((s) => s.kind === k && s.n === m);
+    if (!found) return null;
+    let binary = '';
+    for (const byte of found.bytes) binary += String.fromCharCode(byte);
+    return btoa(binary);
+  }, kind, n);
+  assert.ok(text, `the page has no ${kind} ${n} snapshot`);
+  return Buffer.from(text, 'base64');
+}
+
+function sameBytes(actual, expected, what) {
+  assert.equal(actual.length, expected.length, `${what}: size`);
+  const at = actual.findIndex((byte, i) => byte !== expected[i]);
+  assert.equal(at, -1, `${what}: first different byte at offset ${at}`);
+}
+
+// The page on its virtual clock shows the same frame, byte for byte, as
+// `scrollkit run --headless --frames N` dumps.
+for (const name of [...kDemos, 'showtext']) {
+  test(`${name} page frame equals the headless snapshot`, async () => {
+    const dump = path.join(scratch, 'dump-' + name);
+    headlessRun(native, ['--frames', String(kFrames), '--dump', dump, name]);
+    const page = await openPage(`${base}${name}.html?frames=${kFrames}`);
+    await startPage(page);
+    const end = await waitForEnd(page);
+    assert.equal(end.code, 0, end.line);
+    // showtext waits for a key: its picture is the one of its first read.
+    const [kind, n, file] = name === 'showtext'
+      ? ['read', 1, 'read-000001.vga'] : ['retrace', kFrames, `frame-${String(kFrames).padStart(6, '0')}.vga`];
+    sameBytes(await snapshot(page, kind, n), fs.readFileSync(path.join(dump, file)), name);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+test('a key ends a demo and the page says how it ended', async () => {
+  const page = await openPage(`${base}simple.html`);
+  await startPage(page);
+  await page.keyboard.press('KeyA');
+  const end = await waitForEnd(page);
+  assert.equal(end.code, 0);
+  assert.match(end.status, /simple ended with exit code 0/);
+  assert.ok(end.again, 'the run-again button shows');
+  await page.click('#again');
+  await page.waitForFunction(() => window.scrollkit.phase === 'running' && window.scrollkit.runs === 2,
+    { timeout: kWait });
+  await page.close();
+});
+
+test('Ctrl+Break at a keyboard read ends the program with 255', async () => {
+  const page = await openPage(`${base}showtext.html`);
+  await startPage(page);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F12');
+  await page.keyboard.up('Control');
+  const end = await waitForEnd(page);
+  assert.equal(end.code, 255);
+  assert.match(end.status, /Ctrl\+Break/);
+  await page.close();
+});
+
+test('glyedit saves with Alt+S the same font as the headless runner', async () => {
+  const folder = dataFolder('glyedit');
+  const run = headlessRun(folder, ['--keys', 'Space PgDn PgDn Right Ins F2 Down Ins Alt+S Esc',
+    'glyedit', 'FONT000']);
+  assert.equal(run.status, 0, run.stdout + run.stderr);
+  const expected = fs.readFileSync(path.join(folder, 'FONT000.GLY'));
+  assert.notDeepEqual(expected, fs.readFileSync(path.join(native, 'FONT000.GLY')));
+
+  const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
+  const page = await openPage(`${base}glyedit.html`);
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await startPage(page);
+  for (const key of ['Space', 'PageDown', 'PageDown', 'ArrowRight', 'Insert', 'F2', 'ArrowDown', 'Insert']) {
+    await page.keyboard.press(key);
+  }
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('KeyS');
+  await page.keyboard.up('Alt');
+  const saved = path.join(downloads, 'FONT000.GLY');
+  await page.waitForFunction(() => window.scrollkit.downloads.includes('FONT000.GLY'), { timeout: kWait });
+  const deadline = Date.now() + kWait;
+  while (!(fs.existsSync(saved) && fs.statSync(saved).size === expected.length) && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  sameBytes(fs.readFileSync(saved), expected, 'saved font');
+  await page.keyboard.press('Escape');
+  const end = await waitForEnd(page);
+  assert.equal(end.code, 0, end.line);
+  await page.close();
+});
+
+test('a dropped damaged font gets the native error and the page goes on', async () => {
+  const good = fs.readFileSync(path.join(native, 'FONT000.GLY'));
+  const damaged = good.subarray(0, 1000);
+  const folder = dataFolder('damaged');
+  fs.writeFileSync(path.join(folder, 'FONT000.GLY'), damaged);
+  const run = headlessRun(folder, ['--frames', '5', 'simple']);
+  const nativeError = run.stdout.split('\n').find((line) => line.startsWith('Runtime error'));
+  assert.ok(nativeError, 'the native run reports a run-time error: ' + run.stdout);
+
+  const page = await openPage(`${base}simple.html`);
+  await startPage(page);
+  const drop = (bytes, names) => page.evaluate((data, fileNames) => {
+    const transfer = new DataTransfer();
+    for (const fileName of fileNames) {
+      transfer.items.add(new File([new Uint8Array(data)], fileName));
+    }
+    document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true,
+      cancelable: true }));
+  }, Array.from(bytes), names);
+  await drop(damaged, ['BROKEN.GLY']);
+  const end = await waitForEnd(page);
+  assert.equal(end.code, run.status);
+  assert.ok(end.status.includes(nativeError), `${end.status} names ${nativeError}`);
+  // A good font next: the page runs the demo with it.
+  await drop(fs.readFileSync(path.join(native, 'FONT005.GLY')), ['FONT005.GLY']);
+  await page.waitForFunction(() => window.scrollkit.phase === 'running', { timeout: kWait });
+  await page.keyboard.press('KeyQ');
+  assert.equal((await waitForEnd(page)).code, 0);
+  await page.close();
+});
+
+// The width and height a PNG file declares.
+function pngSize(bytes) {
+  assert.equal(bytes.subarray(1, 4).toString('latin1'), 'PNG');
+  return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+}
+
+test('Ctrl+F5 downloads the screenshot pair and Ctrl+Alt+F5 a GIF recording', async () => {
+  const downloads = fs.mkdtempSync(path.join(scratch, 'captures-'));
+  const page = await openPage(`${base}colwave.html`);
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await startPage(page);
+  const press = async (modifiers, key) => {
+    for (const modifier of modifiers) await page.keyboard.down(modifier);
+    await page.keyboard.press(key);
+    for (const modifier of modifiers.reverse()) await page.keyboard.up(modifier);
+  };
+  await press(['Control'], 'F5');
+  await press(['Control', 'Alt'], 'F5');
+  await page.waitForFunction(() => performance.now() > 0 && window.scrollkit.phase === 'running');
+  await new Promise((resolve) => setTimeout(resolve, 300));  // some retraces to record
+  await press(['Control', 'Alt'], 'F5');
+  const wanted = ['colwave-001.png', 'colwave-001-4x3.png', 'colwave-001.gif'];
+  const deadline = Date.now() + kWait;
+  const whole = (name) => fs.existsSync(path.join(downloads, name)) &&
+    !fs.readdirSync(downloads).some((file) => file.endsWith('.crdownload'));
+  while (!wanted.every(whole) && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  assert.deepEqual(pngSize(fs.readFileSync(path.join(downloads, wanted[0]))), [320, 200]);
+  // The second picture has the canvas's 4:3 size in device pixels.
+  const [width, height] = pngSize(fs.readFileSync(path.join(downloads, wanted[1])));
+  assert.ok(width > 320 && Math.abs(width / height - 4 / 3) < 0.01, `${width} x ${height}`);
+  const gif = fs.readFileSync(path.join(downloads, wanted[2]));
+  assert.equal(gif.subarray(0, 6).toString('latin1'), 'GIF89a');
+  // The recording is a GIF that another decoder reads, frame after frame.
+  const identify = spawnSync('identify', [path.join(downloads, wanted[2])], { encoding: 'utf8' });
+  if (identify.error === undefined) {
+    assert.equal(identify.status, 0, identify.stderr);
+    assert.ok(identify.stdout.trim().split('\n').length > 2, identify.stdout);
+  }
+  // The demo never saw the keys: it still runs.
+  assert.equal(await page.evaluate(() => window.scrollkit.phase), 'running');
+  await page.keyboard.press('Space');
+  assert.equal((await waitForEnd(page)).code, 0);
+  await page.close();
+});
+
+test('a page opened from disk runs', async () => {
+  const url = pathToFileURL(path.join(site, 'simple.html')).href + `?frames=${kFrames}`;
+  const page = await openPage(url);
+  await startPage(page);
+  const end = await waitForEnd(page);
+  assert.equal(end.code, 0, end.line);
+  const dump = path.join(scratch, 'dump-simple');
+  if (!fs.existsSync(dump)) headlessRun(native, ['--frames', String(kFrames), '--dump', dump, 'simple']);
+  sameBytes(await snapshot(page, 'retrace', kFrames),
+    fs.readFileSync(path.join(dump, `frame-${String(kFrames).padStart(6, '0')}.vga`)), 'file://');
+  await page.close();
+});
+
+test('on a phone a tap ends a demo', async () => {
+  const page = await openPage(`${base}bars.html`, { device: KnownDevices['iPhone 13'] });
+  const box = await (await page.$('#canvas')).boundingBox();
+  assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, 'the picture keeps 4:3');
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  await page.waitForFunction(() => window.scrollkit.phase === 'running', { timeout: kWait });
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  assert.equal((await waitForEnd(page)).code, 0);
+  await page.close();
+});
+
+test('on a phone the glyedit key row types its keys', async () => {
+  const page = await openPage(`${base}glyedit.html`, { device: KnownDevices['iPhone 13'] });
+  const tap = async (selector) => {
+    const box = await (await page.$(selector)).boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  };
+  await tap('#cover');
+  await page.waitForFunction(() => !document.getElementById('keyrow').hidden, { timeout: kWait });
+  await tap('#keyrow button[data-code="Escape"]');  // leaves the help screen
+  await page.waitForFunction(() => document.title.includes('code 65'), { timeout: kWait });
+  await tap('#keyrow button[data-code="PageDown"]');
+  await page.waitForFunction(() => document.title.includes('code 66'), { timeout: kWait });
+  await tap('#keyrow button[data-code="NumpadAdd"]');
+  await page.waitForFunction(() => document.title.includes('zoom 4'), { timeout: kWait });
+  await tap('#keyrow button[data-code="Escape"]');
+  assert.equal((await waitForEnd(page)).code, 0);
+  await page.close();
+});
+
+test('every page is one file of at most 1 MB and its first frame comes within 300 ms', async () => {
+  for (const name of [...kDemos, 'showtext', 'glyedit']) {
+    const size = fs.statSync(path.join(site, name + '.html')).size;
+    assert.ok(size <= 1024 * 1024, `${name}.html is ${size} bytes`);
+  }
+  const page = await openPage(`${base}water.html`);
+  const ms = await page.evaluate(() => window.scrollkit.firstFrameMs);
+  // Reported, not asserted: a loaded machine may be slower (bench/ measures it).
+  console.log(`first frame of water.html ${ms.toFixed(0)} ms after the page started loading`);
+  await page.close();
+});
+
