@@ -81,6 +81,14 @@ const RefusalCase kRefusals[] = {
     {"Columns",
      {"font", "sheet", "F.GLY", "-o", "x.png", "--columns", "65"},
      {"--columns: takes a whole number from 1 to 64, not \"65\""}},
+    {"MissingValue",
+     {"font", "sheet", "F.GLY", "-o"},
+     {"scrollkit: --output needs a value: FILE.png", "Run 'scrollkit font sheet --help'"}},
+    {"MissingFile", {"font", "compile"}, {"SOURCE is required", "'scrollkit font compile --help'"}},
+    {"ExtraWords",
+     {"font", "sheet", "a", "b", "c", "d", "-o", "x.png"},
+     {"'scrollkit font sheet' does not take \"c\" \"d\""}},
+    {"UnknownOption", {"font", "info", "--bogus", "F.GLY"}, {"does not take \"--bogus\""}},
     {"UnknownCommand", {"bogus"}, {"unknown command \"bogus\"", "run", "play", "font", "gallery"}},
     {"UnknownFontCommand",
      {"font", "bogus"},
@@ -103,6 +111,8 @@ TEST_P(FontRefusalTest, EndsWithStatus64InThePacksWords) {
     EXPECT_NE(run.err.find(words), std::string::npos) << words << "\n" << run.err;
   EXPECT_EQ(run.err.find("Could not convert"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("A subcommand is required"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("The following argument"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(" required "), std::string::npos) << run.err;
   EXPECT_TRUE(run.out.empty()) << run.out;
 }
 

@@ -62,9 +62,8 @@ int main(int argc, char** argv) {
   } catch (const CLI::RuntimeError& stop) {
     return CheckStandardOutput(stop.get_exit_code());
   } catch (const CLI::ParseError& error) {
-    if (const std::string missing = scrollkit::MissingCommandMessage(app, error);
-        !missing.empty()) {
-      std::cerr << missing;
+    if (const std::string refusal = scrollkit::CommandLineRefusal(app, error); !refusal.empty()) {
+      std::cerr << refusal;
       return scrollkit::kUsageStatus;
     }
     const int status = app.exit(error);
