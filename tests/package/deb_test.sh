@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# deb_test.sh SOURCE CC CXX: makes the Debian package of the pack (cpack -G
+# DEB, the distribution's hardening flags), unpacks it with dpkg-deb -x into
+# a temporary root and checks what a user gets: the files, the programs run
+# from there, the man pages, the desktop entries, the metainfo, the bash
+# completion, hardened binaries linking only system libraries, and lintian.
+# Exits 77 (skipped) when dpkg-deb is missing.
+set -euo pipefail
+source=$1
+export CC=$2 CXX=$3
+
+if ! command -v dpkg-deb >/dev/null; then
+  echo "skipped: dpkg-deb is not installed (./setup installs dpkg-dev)"
+  exit 77
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/sktest-deb-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+# Nothing the tools keep for later (caches, settings) outside this folder.
+export HOME=$work/home XDG_CACHE_HOME=$work/home/cache XDG_CONFIG_HOME=$work/home/config
+mkdir -p "$HOME"
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+step() {  # step LOG COMMAND...: runs it, showing its log only when it fails
+  local log=$work/$1
+  shift
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "FAIL: $* (log above)" >&2
+    exit 1
+  fi
+}
+
+build=$work/build
+step configure.log cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX=/usr -DSCROLLKIT_DEB_BUILDFLAGS=ON -DSCROLLKIT_TESTS=OFF \
+  -DSCROLLKIT_BENCH=OFF
+step build.log cmake --build "$build" -j "$(nproc)"
+step cpack.log bash -c "cd '$build' && cpack -G DEB"
+debs=("$build"/scrollkit_*.deb)
+[[ -f ${debs[0]} ]] || { echo "FAIL: cpack made no scrollkit_*.deb" >&2; exit 1; }
+deb=${debs[0]}
+echo "package: ${deb##*/}"
+dpkg-deb -f "$deb" Package Version Architecture Depends Section
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+usr=$root/usr
+
+# ---- The files, where the install layout puts them ---------------------------
+programs=(simple sinestrip bouncer linked pingpong colwave flybar bars water showtext glyedit)
+expected=(bin/scrollkit share/scrollkit/FONT000.GLY share/scrollkit/FONT000.PAL
+  share/applications/scrollkit-play.desktop share/applications/scrollkit-glyedit.desktop
+  share/man/man1/scrollkit.1.gz share/man/man6/scrollkit-programs.6.gz
+  share/bash-completion/completions/scrollkit
+  share/metainfo/io.github.scrollkit.scrollkit.metainfo.xml
+  share/doc/scrollkit/copyright share/doc/scrollkit/changelog.gz libexec/scrollkit/edit-font)
+for program in "${programs[@]}"; do expected+=("libexec/scrollkit/$program"); done
+for size in 16 22 24 32 48 64 128 256; do
+  for icon in scrollkit-play scrollkit-glyedit; do
+    expected+=("share/icons/hicolor/${size}x${size}/apps/$icon.png")
+  done
+done
+for file in "${expected[@]}"; do
+  [[ -e $usr/$file ]] || fail "the package has no /usr/$file"
+done
+sh -n "$usr/libexec/scrollkit/edit-font" || fail "edit-font is no valid shell script"
+for size in 16 22 24 32 48 64 128 256; do
+  got=$(identify -format '%wx%h' "$usr/share/icons/hicolor/${size}x${size}/apps/scrollkit-play.png" 2>/dev/null || true)
+  [[ $got == "${size}x${size}" ]] || fail "the ${size}px icon is $got"
+done
+dpkg-deb -f "$deb" Depends | grep -q 'libsdl2' || fail "Depends (from shlibdeps) names no libsdl2"
+
+# ---- The pack runs from the unpacked root ------------------------------------
+scrollkit=$usr/bin/scrollkit
+"$scrollkit" --version | grep -q '^scrollkit [0-9]' || fail "scrollkit --version"
+listed=$("$scrollkit" --help | sed -n 's/^Programs: //p')
+for program in "${programs[@]}"; do
+  [[ ", $listed," == *", $program,"* ]] || fail "scrollkit --help does not list $program"
+done
+elsewhere=$work/elsewhere
+mkdir -p "$elsewhere"
+# The tour: every demo of scrollkit play, headless, from any folder.
+(cd "$elsewhere" && SDL_AUDIODRIVER=dummy "$scrollkit" play --headless --frames 3) ||
+  fail "scrollkit play --headless --frames 3 from the unpacked root"
+# One demo in the pack's data folder, as its own executable would run.
+(cd "$usr/share/scrollkit" &&
+  "$scrollkit" run --headless --frames 20 --png "$work/simple.png" simple) ||
+  fail "scrollkit run --headless simple from the unpacked root"
+[[ $(identify -format '%wx%h' "$work/simple.png" 2>/dev/null) == 320x200 ]] ||
+  fail "the headless run wrote no 320x200 picture"
+
+# ---- Man pages, desktop entries, metainfo, completion ------------------------
+for page in man1/scrollkit.1.gz man6/scrollkit-programs.6.gz; do
+  text=$(MANWIDTH=80 man --warnings -l -P cat "$usr/share/man/$page" 2>"$work/man.err") ||
+    fail "man -l $page"
+  [[ -s $work/man.err ]] && fail "man -l $page warns: $(cat "$work/man.err")"
+  grep -q "scrollkit" <<<"$text" || fail "man -l $page shows no scrollkit"
+done
+man -l -P cat "$usr/share/man/man1/scrollkit.1.gz" 2>/dev/null | grep -q 'gallery' ||
+  fail "scrollkit(1) lacks the commands of --help"
+man -l -P cat "$usr/share/man/man6/scrollkit-programs.6.gz" 2>/dev/null | grep -q 'Alt+S' ||
+  fail "scrollkit-programs(6) lacks the editor's keys"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$usr"/share/applications/*.desktop || fail "desktop-file-validate"
+else
+  fail "desktop-file-validate is not installed (desktop-file-utils)"
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$usr"/share/metainfo/*.metainfo.xml || fail "appstreamcli validate"
+else
+  fail "appstreamcli is not installed (appstream)"
+fi
+completion=$(cd "$usr/share/scrollkit" && PATH=$usr/bin:$PATH bash -c '
+  source "$1"
+  complete_words() { COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _scrollkit; echo "${COMPREPLY[*]}"; }
+  complete_words scrollkit ""
+  complete_words scrollkit run wa
+  complete_words scrollkit run --keys "Esc Alt+"
+  complete_words scrollkit font info FONT00
+' - "$usr/share/bash-completion/completions/scrollkit")
+mapfile -t lines <<<"$completion"
+for command in run play font gallery --version; do
+  [[ " ${lines[0]} " == *" $command "* ]] || fail "completion of commands lacks $command: ${lines[0]}"
+done
+[[ ${lines[1]} == water ]] || fail "completion of programs: ${lines[1]}"
+[[ " ${lines[2]} " == *" Esc Alt+S "* ]] || fail "completion of key names: ${lines[2]}"
+[[ " ${lines[3]} " == *" FONT000.GLY "* && " ${lines[3]} " == *" FONT000.PAL "* ]] ||
+  fail "completion of font files: ${lines[3]}"
+
+# ---- Hardened binaries that link system libraries only -----------------------
+# Every ELF file of the package, whatever programs it holds.
+binaries=()
+while IFS= read -r -d '' file; do
+  [[ $(head -c 4 "$file" | od -An -c | tr -d ' ') == 177ELF ]] && binaries+=("$file")
+done < <(find "$usr" -type f -print0)
+((${#binaries[@]} > ${#programs[@]})) || fail "only ${#binaries[@]} binaries in the package"
+fortified=0
+for binary in "${binaries[@]}"; do
+  name=${binary#"$root"}
+  readelf -hW "$binary" | grep -q 'Type: *DYN' || fail "$name is not position independent"
+  readelf -lW "$binary" | grep -q 'GNU_RELRO' || fail "$name has no read-only relocations"
+  readelf -dW "$binary" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || fail "$name is not bound at start"
+  symbols=$(readelf -sW --dyn-syms "$binary")
+  grep -q '__stack_chk_fail' <<<"$symbols" || fail "$name has no stack protector"
+  grep -Eq '__[a-z_]+_chk@' <<<"$symbols" && fortified=$((fortified + 1))
+  readelf -SW "$binary" | grep -q '\.debug_' && fail "$name is not stripped"
+  while read -r library; do
+    dpkg -S "$library" >/dev/null 2>&1 || dpkg -S "$(readlink -f "$library")" >/dev/null 2>&1 ||
+      fail "$name links $library, which no installed Debian package holds"
+  done < <(ldd "$binary" | awk '/=>/ { if ($3 == "not") print "missing:" $1; else print $3 }')
+done
+((fortified > 0)) || fail "no binary calls fortified functions (_FORTIFY_SOURCE)"
+
+# ---- lintian: no error --------------------------------------------------------
+if command -v lintian >/dev/null; then
+  lintian --fail-on error "$deb" | tee "$work/lintian.txt" || fail "lintian reports errors"
+  echo "lintian: $(grep -c '^E:' "$work/lintian.txt" || true) errors, $(grep -c '^W:' "$work/lintian.txt" || true) warnings"
+else
+  fail "lintian is not installed"
+fi
+
+((failures == 0)) || exit 1
+echo "ok: the package builds, unpacks and runs"
