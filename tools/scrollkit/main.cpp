@@ -10,8 +10,10 @@
 #include "tools/scrollkit/command_words.h"
 #include "tools/scrollkit/font_command.h"
 #include "tools/scrollkit/font_copy_command.h"
+#include "tools/scrollkit/font_interchange_command.h"
 #include "tools/scrollkit/gallery_command.h"
 #include "tools/scrollkit/pack.h"
+#include "tools/scrollkit/palette_command.h"
 #include "tools/scrollkit/play_command.h"
 #include "tools/scrollkit/run_command.h"
 #include "tools/scrollkit/show_command.h"
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
   scrollkit::AddPlayCommand(app);
   scrollkit::AddNewCommand(app);
   scrollkit::AddFontCommand(app);
+  scrollkit::AddFontInterchangeCommands(*app.get_subcommand("font"));
+  scrollkit::AddPaletteCommand(app);
   scrollkit::AddGalleryCommand(app);
 
   scrollkit::AddFontCopyCommand(*app.get_subcommand("font"));

@@ -20,6 +20,12 @@ struct Picture {
 constexpr std::uint8_t ExpandComponent(std::uint8_t v) {
   return static_cast<std::uint8_t>(((v & 63u) * 255u + 31u) / 63u);
 }
+// Its inverse for 8-bit colours from elsewhere: the 6-bit component whose
+// expansion lies nearest, (c * 63 + 127) / 255; it gives back v for every
+// ExpandComponent(v).
+constexpr std::uint8_t ReduceComponent(std::uint8_t c) {
+  return static_cast<std::uint8_t>((c * 63u + 127u) / 255u);
+}
 
 // 320x200 (mode 13h) or 640x400 (text mode), each pixel scale x scale.
 Picture RenderPicture(const MachineState& state, unsigned scale = 1);

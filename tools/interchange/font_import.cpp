@@ -1,0 +1,185 @@
+#include "tools/interchange/font_import.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "tools/interchange/format_error.h"
+#include "tools/interchange/png_image.h"
+
+namespace interchange {
+
+namespace {
+
+constexpr int kMaxGlyphSide = 255;
+
+[[noreturn]] void FailAt(const std::string& where, const std::string& what) {
+  throw FormatError(where + ": " + what);
+}
+
+std::string CharName(const BmChar& c) {
+  return c.where + ": char id=" + std::to_string(c.id);
+}
+
+void AddColourWarning(ImportedFont& result, const MatchedPictures& matched) {
+  if (matched.moved == 0) return;
+  result.warnings.push_back(std::to_string(matched.moved) + " of " +
+                            std::to_string(matched.colour_pixels) +
+                            " drawn pixels are not in the palette and took the nearest of its "
+                            "256 colours");
+}
+
+}  // namespace
+
+ImportedFont ImportBmFont(const BmFont& descriptor, const PageLoader& load_page,
+                          const ImportOptions& options) {
+  const BmCommon& common = descriptor.common;
+  if (common.packed != 0)
+    throw FormatError("common packed=1: glyphs packed into separate colour channels are not read");
+  // The pages the characters draw from, in page order.
+  std::map<int, std::size_t> page_slot;
+  for (const BmChar& c : descriptor.chars) {
+    if (c.width == 0 || c.height == 0 || c.id > 255) continue;
+    if (descriptor.pages.count(c.page) == 0)
+      FailAt(CharName(c),
+             "draws from page " + std::to_string(c.page) + ", which no page line names");
+    page_slot.emplace(c.page, 0);
+  }
+  std::vector<PngImage> pages;
+  for (auto& [id, slot] : page_slot) {
+    const std::string& file = descriptor.pages.at(id);
+    try {
+      pages.push_back(DecodePng(load_page(file)));
+    } catch (const std::runtime_error& error) {
+      throw FormatError("page " + std::to_string(id) + " (" + file + "): " + error.what());
+    }
+    slot = pages.size() - 1;
+  }
+  const MatchedPictures matched = MatchPictures(pages, {options.palette, Rgb{0, 0, 0}});
+
+  ImportedFont result;
+  result.palette = matched.palette;
+  result.origin = matched.origin;
+  AddColourWarning(result, matched);
+
+  int top = 0;
+  for (const BmChar& c : descriptor.chars) {
+    if (c.width > 0 && c.height > 0 && c.id <= 255) top = std::min(top, c.yoffset);
+  }
+  const int shift_down = -top;  // glyphs that reach above the line move down, all alike
+  std::size_t beyond = 0;
+  for (const BmChar& c : descriptor.chars) {
+    if (c.id > 255) {
+      ++beyond;
+      continue;
+    }
+    fontlib::GlyphRecord record;
+    record.code = static_cast<std::uint8_t>(c.id);
+    const bool picture = c.width > 0 && c.height > 0;
+    int width = 0;
+    int height = 0;
+    int left = 0;
+    int upper = 0;
+    if (c.width == 0 && c.height == 0) {
+      width = std::max(0, c.xadvance - 1);
+      height = width > 0 ? common.line_height : 0;
+    } else {
+      left = std::max(0, c.xoffset);
+      upper = c.yoffset + shift_down;
+      width = std::max(left + c.width, c.xadvance - 1);
+      height = upper + c.height;
+    }
+    if (width > kMaxGlyphSide || height > kMaxGlyphSide)
+      FailAt(CharName(c), "needs a glyph of " + std::to_string(width) + "x" +
+                              std::to_string(height) + "; a font file holds at most 255x255");
+    record.width = static_cast<std::uint8_t>(width);
+    record.height = static_cast<std::uint8_t>(height);
+    record.pixels.assign(static_cast<std::size_t>(width * height), 0);
+    if (picture) {
+      const IndexedPicture& page = matched.pictures[page_slot.at(c.page)];
+      if (static_cast<long long>(c.x) + c.width > page.width ||
+          static_cast<long long>(c.y) + c.height > page.height)
+        FailAt(CharName(c), "its rectangle " + std::to_string(c.width) + "x" +
+                                std::to_string(c.height) + " at " + std::to_string(c.x) + "," +
+                                std::to_string(c.y) + " lies outside page " +
+                                std::to_string(c.page) + " (" + std::to_string(page.width) + "x" +
+                                std::to_string(page.height) + ")");
+      for (int row = 0; row < c.height; ++row) {
+        for (int col = 0; col < c.width; ++col) {
+          record.pixels[static_cast<std::size_t>((upper + row) * width + left + col)] =
+              page.At(c.x + col, c.y + row);
+        }
+      }
+    }
+    result.font.records.push_back(std::move(record));
+  }
+  if (beyond > 0)
+    result.warnings.push_back(std::to_string(beyond) +
+                              " characters above code 255 are left out: a font file holds "
+                              "codes 0..255");
+  if (!descriptor.kernings.empty())
+    result.warnings.push_back(std::to_string(descriptor.kernings.size()) +
+                              " kerning pairs are left out: the font file has no kerning");
+  return result;
+}
+
+ImportedFont ImportSheet(std::span<const std::uint8_t> png, const SheetGrid& grid,
+                         const ImportOptions& options) {
+  const int w = grid.cell_width;
+  const int h = grid.cell_height;
+  if (w < 1 || h < 1 || w > kMaxGlyphSide || h > kMaxGlyphSide)
+    throw FormatError("cells of " + std::to_string(w) + "x" + std::to_string(h) +
+                      ": a glyph is 1..255 pixels each way");
+  if (grid.first_code < 0 || grid.first_code > 255)
+    throw FormatError("first code " + std::to_string(grid.first_code) + " is not 0..255");
+  std::vector<PngImage> images;
+  images.push_back(DecodePng(png));
+  const PngImage& sheet = images[0];
+  if (sheet.width % w != 0 || sheet.height % h != 0)
+    throw FormatError("the sheet is " + std::to_string(sheet.width) + "x" +
+                      std::to_string(sheet.height) + ", not a whole number of " +
+                      std::to_string(w) + "x" + std::to_string(h) + " cells");
+  const MatchedPictures matched = MatchPictures(images, {options.palette, std::nullopt});
+  const IndexedPicture& picture = matched.pictures[0];
+  ImportedFont result;
+  result.palette = matched.palette;
+  result.origin = matched.origin;
+  AddColourWarning(result, matched);
+
+  const int columns = sheet.width / w;
+  const int rows = sheet.height / h;
+  std::size_t lost = 0;
+  for (int cell = 0; cell < columns * rows; ++cell) {
+    const int x0 = (cell % columns) * w;
+    const int y0 = (cell / columns) * h;
+    int rightmost = -1;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (picture.At(x0 + x, y0 + y) != 0) rightmost = std::max(rightmost, x);
+      }
+    }
+    const int code = grid.first_code + cell;
+    if (code > 255) {
+      lost += rightmost >= 0 ? 1 : 0;
+      continue;
+    }
+    if (rightmost < 0 && code != ' ') continue;
+    int width = w;
+    if (grid.auto_widths) width = rightmost >= 0 ? rightmost + 1 : (w + 1) / 2;
+    fontlib::GlyphRecord record;
+    record.code = static_cast<std::uint8_t>(code);
+    record.width = static_cast<std::uint8_t>(width);
+    record.height = static_cast<std::uint8_t>(h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < width; ++x) record.pixels.push_back(picture.At(x0 + x, y0 + y));
+    }
+    result.font.records.push_back(std::move(record));
+  }
+  if (lost > 0)
+    result.warnings.push_back(std::to_string(lost) +
+                              " drawn cells lie beyond code 255 and are left out");
+  if (result.font.records.empty()) throw FormatError("the sheet has no drawn cell");
+  return result;
+}
+
+}  // namespace interchange

@@ -1,0 +1,220 @@
+#include "tools/scrollkit/font_interchange_command.h"
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "tools/fontlib/font_file.h"
+#include "tools/interchange/atomic_write.h"
+#include "tools/interchange/bmfont.h"
+#include "tools/interchange/font_export.h"
+#include "tools/interchange/font_import.h"
+#include "tools/interchange/format_error.h"
+#include "tools/interchange/png_image.h"
+#include "tools/scrollkit/interchange_cli.h"
+#include "tools/scrollkit/usage.h"
+
+namespace scrollkit {
+
+namespace {
+
+const std::string kCommand = "font";
+
+struct Options {
+  std::string font_path;
+  std::string palette_path;
+  std::string output;
+  bool rgba = false;
+  bool xml = false;
+  std::string palette_output;
+  std::string match_palette;
+  int bits = 0;
+  std::string grid;
+  int first_code = fontlib::kFirstCode;
+  std::string widths = "cell";
+};
+
+void Commit(interchange::OutputBatch& batch) {
+  try {
+    batch.Commit();
+  } catch (const interchange::FileError& error) {
+    FailCommand(kCommand, error.what());
+  }
+}
+
+void Stage(interchange::OutputBatch& batch, const std::string& path,
+           std::span<const std::uint8_t> bytes) {
+  try {
+    batch.Stage(path, bytes);
+  } catch (const interchange::FileError& error) {
+    FailCommand(kCommand, error.what());
+  }
+}
+
+void RunExport(const Options& options) {
+  const fontlib::FontReadResult read =
+      fontlib::ReadFont(ReadInputOrFail(kCommand, options.font_path));
+  if (read.damage)
+    FailCommand(kCommand, options.font_path + ": damaged at offset " +
+                              std::to_string(read.damage->record_offset) + ": " +
+                              read.damage->what);
+  std::string error;
+  const std::optional<fontlib::Palette> palette =
+      fontlib::ReadPalette(ReadInputOrFail(kCommand, options.palette_path), error);
+  if (!palette) FailCommand(kCommand, options.palette_path + ": " + error);
+
+  interchange::ExportOptions export_options;
+  export_options.face = StemPart(options.output);
+  export_options.page_stem = StemPart(options.output);
+  export_options.rgba = options.rgba;
+  interchange::ExportedFont exported;
+  try {
+    exported = interchange::ExportFont(read.font, *palette, export_options);
+  } catch (const interchange::FormatError& failure) {
+    FailCommand(kCommand, failure.what());
+  }
+  for (const std::string& warning : exported.warnings) Warn(kCommand, warning);
+  const std::string descriptor = options.xml ? interchange::WriteBmFontXml(exported.descriptor)
+                                             : interchange::WriteBmFontText(exported.descriptor);
+  interchange::OutputBatch batch;
+  for (const interchange::ExportedPage& page : exported.pages)
+    Stage(batch, FolderPart(options.output) + page.file, page.png);
+  Stage(batch, options.output,
+        std::span(reinterpret_cast<const std::uint8_t*>(descriptor.data()), descriptor.size()));
+  Commit(batch);
+  std::cout << options.output << ": " << exported.descriptor.chars.size() << " characters on "
+            << exported.pages.size() << (exported.pages.size() == 1 ? " page" : " pages") << " ("
+            << exported.pages[0].file << ", " << exported.descriptor.common.scale_w << "x"
+            << exported.descriptor.common.scale_h << (options.rgba ? " RGBA" : " indexed") << ")\n";
+}
+
+interchange::SheetGrid ParseGrid(const Options& options) {
+  interchange::SheetGrid grid;
+  const std::size_t x = options.grid.find_first_of("xX");
+  const auto number = [&](std::string_view text) -> int {
+    if (text.empty() || text.size() > 3 ||
+        text.find_first_not_of("0123456789") != std::string_view::npos)
+      UsageError("font import", "--grid " + options.grid + ": use WIDTHxHEIGHT, e.g. 16x16");
+    return std::stoi(std::string(text));
+  };
+  if (x == std::string::npos)
+    UsageError("font import", "--grid " + options.grid + ": use WIDTHxHEIGHT, e.g. 16x16");
+  grid.cell_width = number(std::string_view(options.grid).substr(0, x));
+  grid.cell_height = number(std::string_view(options.grid).substr(x + 1));
+  grid.first_code = options.first_code;
+  grid.auto_widths = options.widths == "auto";
+  return grid;
+}
+
+bool IsPng(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= 8 && bytes[0] == 0x89 && bytes[1] == 'P' && bytes[2] == 'N' &&
+         bytes[3] == 'G';
+}
+
+void RunImport(const Options& options) {
+  const std::vector<std::uint8_t> input = ReadInputOrFail(kCommand, options.font_path);
+  interchange::ImportOptions import_options;
+  if (!options.match_palette.empty())
+    import_options.palette = interchange::ToPackPalette(
+        ReadPaletteFileOrFail(kCommand, options.match_palette, options.bits).table);
+  std::optional<interchange::PaletteFormat> palette_format;
+  if (!options.palette_output.empty())
+    palette_format = OutputPaletteFormat("font import", options.palette_output, "");
+
+  interchange::ImportedFont imported;
+  try {
+    if (IsPng(input)) {
+      if (options.grid.empty())
+        UsageError("font import",
+                   options.font_path + " is a PNG picture: give --grid WxH for a sheet of cells");
+      imported = interchange::ImportSheet(input, ParseGrid(options), import_options);
+    } else {
+      if (!options.grid.empty())
+        UsageError("font import",
+                   "--grid is for PNG sheets; " + options.font_path + " is no PNG picture");
+      const interchange::BmReadResult read = interchange::ReadBmFont(input);
+      const std::string folder = FolderPart(options.font_path);
+      const auto load_page = [&](const std::string& file) {
+        std::string path = file;
+        for (char& c : path) c = c == '\\' ? '/' : c;  // names written on Windows
+        if (!path.starts_with('/')) path = folder + path;
+        return interchange::ReadWholeFile(path);
+      };
+      imported = interchange::ImportBmFont(read.font, load_page, import_options);
+    }
+  } catch (const interchange::FormatError& error) {
+    FailCommand(kCommand, options.font_path + ": " + error.what());
+  } catch (const interchange::FileError& error) {
+    FailCommand(kCommand, options.font_path + ": " + error.what());
+  }
+  for (const std::string& warning : imported.warnings) Warn(kCommand, warning);
+  if (imported.origin == interchange::PaletteOrigin::kPictureColours &&
+      options.palette_output.empty())
+    Warn(kCommand,
+         "the glyphs' colour numbers refer to a palette made from the picture's colours; "
+         "write it with --palette-out FILE.PAL");
+
+  interchange::OutputBatch batch;
+  Stage(batch, options.output, fontlib::FontBytes(imported.font));
+  if (palette_format) {
+    Stage(batch, options.palette_output,
+          interchange::WritePalette(interchange::FromPackPalette(imported.palette), *palette_format,
+                                    StemPart(options.palette_output)));
+  }
+  Commit(batch);
+  std::cout << options.output << ": " << imported.font.records.size() << " glyphs";
+  if (palette_format) std::cout << "; palette " << options.palette_output;
+  std::cout << "\n";
+}
+
+}  // namespace
+
+void AddFontInterchangeCommands(CLI::App& font) {
+  font.description(
+      "Tools for font makers: list, draw, decompile and compile .GLY and .PAL files, and "
+      "export and import BMFont files and PNG sheets");
+  auto options = std::make_shared<Options>();
+
+  CLI::App* out = font.add_subcommand(
+      "export",
+      "Write an AngelCode BMFont: a text descriptor (or XML with --xml) and a PNG page "
+      "NAME_0.png beside it, an 8-bit palette picture with the font's palette and entry 0 "
+      "transparent (RGBA with --rgba). Glyphs hang from the line's top (yoffset 0) and "
+      "advance by their width and one gap column, as in the demos.");
+  out->add_option("FONT.GLY", options->font_path, "font file")->required();
+  out->add_option("FONT.PAL", options->palette_path, "the font's palette (the pack's .PAL)")
+      ->required();
+  out->add_option("-o,--output", options->output, "descriptor to write, NAME.fnt")->required();
+  out->add_flag("--rgba", options->rgba, "write an RGBA page for engines that want one");
+  out->add_flag("--xml", options->xml, "write the descriptor in BMFont's XML form");
+  out->footer(ComponentFormulaHelp());
+  out->callback([options] { RunExport(*options); });
+
+  CLI::App* in = font.add_subcommand(
+      "import",
+      "Make a .GLY from a BMFont descriptor (text, XML or binary, told from the content; "
+      "the Windows .FNT font format is refused) with its PNG pages, or from a PNG sheet of "
+      "equal cells in code order (--grid). Palette pages keep their colour numbers; RGBA "
+      "pages are matched to --palette, or to the palette an RGBA export carries, or to a "
+      "palette made of their colours (the nearest of 256 when there are more, with a warning "
+      "saying how many pixels moved).");
+  in->add_option("INPUT", options->font_path, "NAME.fnt or SHEET.png")->required();
+  in->add_option("-o,--output", options->output, "font file to write")->required();
+  in->add_option("--palette-out", options->palette_output,
+                 "also write the glyphs' palette (.PAL, .gpl, .act or .hex by its name)");
+  in->add_option("--palette", options->match_palette,
+                 "match the pictures' colours to this palette (any format palette convert reads)");
+  in->add_option("--bits", options->bits, "what a raw 768-byte --palette holds: 6 or 8")
+      ->check(CLI::IsMember({6, 8}));
+  in->add_option("--grid", options->grid, "a sheet's cell size WIDTHxHEIGHT (each 1..255)");
+  in->add_option("--first", options->first_code, "the code of a sheet's first cell (default 32)")
+      ->check(CLI::Range(0, 255));
+  in->add_option("--widths", options->widths,
+                 "cell: every glyph a whole cell wide (default); auto: up to the rightmost "
+                 "drawn column, a blank space half a cell")
+      ->check(CLI::IsMember({"cell", "auto"}));
+  in->footer(ComponentFormulaHelp());
+  in->callback([options] { RunImport(*options); });
+}
+
+}  // namespace scrollkit

@@ -1,0 +1,74 @@
+#include "tools/scrollkit/interchange_cli.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "tools/interchange/atomic_write.h"
+#include "tools/interchange/format_error.h"
+#include "tools/scrollkit/usage.h"
+
+namespace scrollkit {
+
+void FailCommand(const std::string& command, const std::string& message) {
+  std::cerr << "scrollkit " << command << ": " << message << "\n";
+  throw CLI::RuntimeError(kInterchangeFailure);
+}
+
+std::vector<std::uint8_t> ReadInputOrFail(const std::string& command, const std::string& path) {
+  try {
+    return interchange::ReadWholeFile(path);
+  } catch (const interchange::FileError& error) {
+    FailCommand(command, error.what());
+  }
+}
+
+interchange::ReadPaletteResult ReadPaletteFileOrFail(const std::string& command,
+                                                     const std::string& path, int bits) {
+  const std::vector<std::uint8_t> bytes = ReadInputOrFail(command, path);
+  try {
+    return interchange::ReadAnyPalette(bytes, bits);
+  } catch (const interchange::FormatError& error) {
+    FailCommand(command, path + ": " + error.what());
+  }
+}
+
+interchange::PaletteFormat OutputPaletteFormat(const std::string& command, const std::string& path,
+                                               const std::string& format_name) {
+  if (!format_name.empty()) {
+    const std::optional<interchange::PaletteFormat> format =
+        interchange::FormatFromName(format_name);
+    if (!format)
+      UsageError(command, "--format " + format_name + ": use pack, act, gpl, jasc, riff or hex");
+    return *format;
+  }
+  const std::optional<interchange::PaletteFormat> format = interchange::FormatFromFileName(path);
+  if (!format)
+    UsageError(command, "cannot tell the palette format from the name " + path +
+                            " (.PAL, .gpl, .act, .hex); give --format");
+  return *format;
+}
+
+void Warn(const std::string& command, const std::string& message) {
+  std::cerr << "scrollkit " << command << ": warning: " << message << "\n";
+}
+
+std::string FolderPart(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::string StemPart(const std::string& path) {
+  std::string name = path.substr(FolderPart(path).size());
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
+}
+
+std::string ComponentFormulaHelp() {
+  return "Colour components: the pack's .PAL holds 6-bit components 0..63; other formats hold "
+         "8-bit ones 0..255. 6 to 8 bits is (v*255+31)/63, the DAC expansion the window "
+         "shows; 8 to 6 bits is (c*63+127)/255, the nearest 6-bit value, so 6 -> 8 -> 6 gives "
+         "every value back and a .PAL survives any round trip byte for byte.";
+}
+
+}  // namespace scrollkit
