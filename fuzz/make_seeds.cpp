@@ -202,6 +202,9 @@ std::vector<std::pair<std::string, std::string>> ShowSeeds() {
   return seeds;
 }
 
+// The seeds of the font and palette importers (interchange_seeds.cpp).
+void WriteInterchangeSeeds(const fs::path& folder, const std::vector<fs::path>& pack_files);
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: make_seeds FOLDER [FILE.GLY|FILE.PAL ...]\n");
@@ -236,5 +239,6 @@ int main(int argc, char** argv) {
   for (const auto& [name, text] : KeyNameSeeds()) WriteText(folder / "key_names" / name, text);
   for (const auto& [name, text] : ShowSeeds()) WriteText(folder / "show_file" / name, text);
   for (const auto& [name, bytes] : EditorSeeds()) Write(folder / "editor_keys" / name, bytes);
+  WriteInterchangeSeeds(folder, std::vector<fs::path>(argv + 2, argv + argc));
   return 0;
 }

@@ -69,3 +69,20 @@ if(TARGET showlib)
   target_link_libraries(${SCROLLKIT_FUZZ_PREFIX}make_seeds PRIVATE showlib)
   target_compile_definitions(${SCROLLKIT_FUZZ_PREFIX}make_seeds PRIVATE SCROLLKIT_SHOW_SEEDS)
 endif()
+
+# The importers of fonts and palettes from other tools.
+if(TARGET interchange)
+  foreach(format ANY GPL JASC HEX RIFF ACT)
+    string(TOLOWER ${format} name)
+    scrollkit_fuzz_target(palette_${name} SOURCES ${SCROLLKIT_FUZZ_DIR}/palette_formats.cpp
+                          LIBS interchange DEFINES FUZZ_PALETTE_${format})
+  endforeach()
+  foreach(format TEXT XML BINARY)
+    string(TOLOWER ${format} name)
+    scrollkit_fuzz_target(bmfont_${name} SOURCES ${SCROLLKIT_FUZZ_DIR}/bmfont_import.cpp
+                          LIBS interchange DEFINES FUZZ_BMFONT_${format})
+  endforeach()
+  scrollkit_fuzz_target(png_sheet SOURCES ${SCROLLKIT_FUZZ_DIR}/png_sheet.cpp LIBS interchange)
+  target_sources(${SCROLLKIT_FUZZ_PREFIX}make_seeds PRIVATE ${SCROLLKIT_FUZZ_DIR}/interchange_seeds.cpp)
+  target_link_libraries(${SCROLLKIT_FUZZ_PREFIX}make_seeds PRIVATE interchange)
+endif()

@@ -251,7 +251,7 @@ class BinaryReader {
             FailAtOffset(at, "kerning block of " + std::to_string(size) +
                                  " bytes is no whole number of 10-byte pairs");
           for (std::size_t k = start; k < start + size; k += 10)
-            builder.font.kernings.push_back({U32(k), U32(k + 4), S16(k + 8)});
+            builder.font.kernings.push_back({Code(k), Code(k + 4), S16(k + 8)});
           break;
         default:
           FailAtOffset(at, "unknown block type " + std::to_string(type));
@@ -269,6 +269,13 @@ class BinaryReader {
            std::uint32_t{bytes_[at + 2]} << 16 | std::uint32_t{bytes_[at + 3]} << 24;
   }
   int U16(std::size_t at) const { return bytes_[at] | bytes_[at + 1] << 8; }
+  // A character code: Unicode's range, as in the text and XML forms.
+  long long Code(std::size_t at) const {
+    const std::uint32_t code = U32(at);
+    if (code > 0x10FFFF)
+      FailAtOffset(at, "character code " + std::to_string(code) + " is beyond Unicode");
+    return code;
+  }
   int S16(std::size_t at) const { return static_cast<std::int16_t>(U16(at)); }
 
   // A NUL-terminated string inside [at, end).
@@ -331,7 +338,7 @@ class BinaryReader {
                            " bytes is no whole number of 20-byte characters");
     for (std::size_t c = at; c < at + size; c += 20) {
       BmChar ch;
-      ch.id = U32(c);
+      ch.id = Code(c);
       ch.x = U16(c + 4);
       ch.y = U16(c + 6);
       ch.width = U16(c + 8);
@@ -360,8 +367,9 @@ std::string Field(const char* key, long long value) {
   return std::string(key) + "=" + std::to_string(value);
 }
 
+// Columns for the eye; a field that fills its column still gets one space.
 std::string Padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
+  text.append(text.size() < width ? width - text.size() : 1, ' ');
   return text;
 }
 
@@ -485,7 +493,7 @@ std::string WriteBmFontText(const BmFont& font) {
   for (const BmChar& ch : font.chars) {
     std::string line = "char ";
     CharFields(ch, [&](const char* key, long long value, std::size_t width) {
-      line += Padded(Field(key, value), width);
+      line += width == 0 ? Field(key, value) : Padded(Field(key, value), width);
     });
     out += line + "\n";
   }

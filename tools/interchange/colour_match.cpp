@@ -175,7 +175,11 @@ MatchedPictures MatchPictures(std::span<const PngImage> images, const MatchOptio
 
   std::vector<Colours> pictures;
   for (const PngImage& image : images) {
-    Colours colours{RgbaOf(image), image.has_alpha, 0};
+    Colours colours{RgbaOf(image), false, 0};
+    // Transparency counts where a pixel uses it: a wholly opaque RGBA
+    // picture has a background colour like a picture without alpha.
+    for (std::size_t i = 3; i < colours.rgba.size() && !colours.has_alpha; i += 4)
+      colours.has_alpha = colours.rgba[i] < kOpaqueAlpha;
     if (!colours.has_alpha && !colours.rgba.empty()) {
       const Rgb background =
           options.background.value_or(Rgb{colours.rgba[0], colours.rgba[1], colours.rgba[2]});

@@ -5,7 +5,8 @@
 // background colour become entry 0; every other pixel takes the entry of
 // its colour, or the nearest entry when the palette lacks it. The palette
 // is the one given, or the one the picture carries (an sPLT chunk of our
-// RGBA export), or one made of the picture's own colours.
+// RGBA export), or one made of the picture's own colours. A picture counts
+// as having alpha when one of its pixels is transparent.
 #pragma once
 
 #include <cstdint>

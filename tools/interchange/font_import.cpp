@@ -62,6 +62,16 @@ ImportedFont ImportBmFont(const BmFont& descriptor, const PageLoader& load_page,
   result.origin = matched.origin;
   AddColourWarning(result, matched);
 
+  for (const BmChar& c : descriptor.chars) {
+    // The binary form's ranges; beyond them the arithmetic below could overflow.
+    const auto within = [](int value, int low, int high) { return value >= low && value <= high; };
+    if (!within(c.width, 0, 65535) || !within(c.height, 0, 65535) ||
+        !within(c.xoffset, -32768, 32767) || !within(c.yoffset, -32768, 32767) ||
+        !within(c.xadvance, -32768, 32767))
+      FailAt(CharName(c),
+             "width, height (0..65535), xoffset, yoffset or xadvance "
+             "(-32768..32767) out of range");
+  }
   int top = 0;
   for (const BmChar& c : descriptor.chars) {
     if (c.width > 0 && c.height > 0 && c.id <= 255) top = std::min(top, c.yoffset);
@@ -87,7 +97,7 @@ ImportedFont ImportBmFont(const BmFont& descriptor, const PageLoader& load_page,
       left = std::max(0, c.xoffset);
       upper = c.yoffset + shift_down;
       width = std::max(left + c.width, c.xadvance - 1);
-      height = upper + c.height;
+      height = std::max(0, upper + c.height);  // a row of nothing above the line is no row
     }
     if (width > kMaxGlyphSide || height > kMaxGlyphSide)
       FailAt(CharName(c), "needs a glyph of " + std::to_string(width) + "x" +

@@ -290,7 +290,11 @@ ReadPaletteResult ReadAnyPalette(std::span<const std::uint8_t> bytes, int bits) 
   head = head.substr(0, head.find('\n'));
   if (Trim(head) == "GIMP Palette") return {ReadGimpPalette(text), PaletteFormat::kGimp};
   if (Trim(head) == "JASC-PAL") return {ReadJascPalette(text), PaletteFormat::kJasc};
-  if (text.starts_with("RIFF")) return {ReadRiffPalette(bytes), PaletteFormat::kRiff};
+  // A raw palette may begin with the colours "RIFF"; a RIFF file also says "PAL " and its size.
+  const bool raw_size = bytes.size() == kRawBytes || bytes.size() == kActWithCountBytes;
+  if (text.starts_with("RIFF") && bytes.size() >= 12 && text.substr(8, 4) == "PAL " &&
+      (!raw_size || std::size_t{Le32(bytes, 4)} + 8 == bytes.size()))
+    return {ReadRiffPalette(bytes), PaletteFormat::kRiff};
   if (LooksLikeText(bytes) && HexColour(Trim(head))) {
     return {ReadHexPalette(text), PaletteFormat::kHex};
   }

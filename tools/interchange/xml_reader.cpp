@@ -206,9 +206,13 @@ class Reader {
     for (;;) {
       if (AtEnd()) Fail("element <" + element.name + "> is not closed");
       if (LookingAt("</")) {
+        const std::size_t tag_at = at_;
         at_ += 2;
         const std::string closing = Name();
-        if (closing != element.name) Fail("</" + closing + "> closes <" + element.name + ">");
+        if (closing != element.name) {
+          at_ = tag_at;
+          Fail("</" + closing + "> closes <" + element.name + ">");
+        }
         SkipSpace();
         if (AtEnd() || Peek() != '>') Fail("'>' was expected");
         ++at_;

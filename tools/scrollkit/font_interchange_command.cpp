@@ -94,11 +94,11 @@ interchange::SheetGrid ParseGrid(const Options& options) {
   const auto number = [&](std::string_view text) -> int {
     if (text.empty() || text.size() > 3 ||
         text.find_first_not_of("0123456789") != std::string_view::npos)
-      UsageError("font import", "--grid " + options.grid + ": use WIDTHxHEIGHT, e.g. 16x16");
+      FailUsage("font import", "--grid " + options.grid + ": use WIDTHxHEIGHT, e.g. 16x16");
     return std::stoi(std::string(text));
   };
   if (x == std::string::npos)
-    UsageError("font import", "--grid " + options.grid + ": use WIDTHxHEIGHT, e.g. 16x16");
+    FailUsage("font import", "--grid " + options.grid + ": use WIDTHxHEIGHT, e.g. 16x16");
   grid.cell_width = number(std::string_view(options.grid).substr(0, x));
   grid.cell_height = number(std::string_view(options.grid).substr(x + 1));
   grid.first_code = options.first_code;
@@ -125,13 +125,13 @@ void RunImport(const Options& options) {
   try {
     if (IsPng(input)) {
       if (options.grid.empty())
-        UsageError("font import",
-                   options.font_path + " is a PNG picture: give --grid WxH for a sheet of cells");
+        FailUsage("font import",
+                  options.font_path + " is a PNG picture: give --grid WxH for a sheet of cells");
       imported = interchange::ImportSheet(input, ParseGrid(options), import_options);
     } else {
       if (!options.grid.empty())
-        UsageError("font import",
-                   "--grid is for PNG sheets; " + options.font_path + " is no PNG picture");
+        FailUsage("font import",
+                  "--grid is for PNG sheets; " + options.font_path + " is no PNG picture");
       const interchange::BmReadResult read = interchange::ReadBmFont(input);
       const std::string folder = FolderPart(options.font_path);
       const auto load_page = [&](const std::string& file) {

@@ -14,6 +14,12 @@ void FailCommand(const std::string& command, const std::string& message) {
   throw CLI::RuntimeError(kInterchangeFailure);
 }
 
+void FailUsage(const std::string& command, const std::string& message) {
+  std::cerr << "scrollkit: " << message << "\n"
+            << "Run 'scrollkit " << command << " --help' for the options.\n";
+  throw CLI::RuntimeError(kUsageStatus);
+}
+
 std::vector<std::uint8_t> ReadInputOrFail(const std::string& command, const std::string& path) {
   try {
     return interchange::ReadWholeFile(path);
@@ -38,13 +44,13 @@ interchange::PaletteFormat OutputPaletteFormat(const std::string& command, const
     const std::optional<interchange::PaletteFormat> format =
         interchange::FormatFromName(format_name);
     if (!format)
-      UsageError(command, "--format " + format_name + ": use pack, act, gpl, jasc, riff or hex");
+      FailUsage(command, "--format " + format_name + ": use pack, act, gpl, jasc, riff or hex");
     return *format;
   }
   const std::optional<interchange::PaletteFormat> format = interchange::FormatFromFileName(path);
   if (!format)
-    UsageError(command, "cannot tell the palette format from the name " + path +
-                            " (.PAL, .gpl, .act, .hex); give --format");
+    FailUsage(command, "cannot tell the palette format from the name " + path +
+                           " (.PAL, .gpl, .act, .hex); give --format");
   return *format;
 }
 

@@ -18,6 +18,10 @@ inline constexpr int kInterchangeFailure = 1;
 // Writes "scrollkit COMMAND: MESSAGE" and ends with status 1.
 [[noreturn]] void FailCommand(const std::string& command, const std::string& message);
 
+// Writes "scrollkit: MESSAGE" and a pointer to the help of `command`, and
+// ends with status 64, as a mistake on the command line does.
+[[noreturn]] void FailUsage(const std::string& command, const std::string& message);
+
 // Reads a file or fails with the file's name and the system's reason.
 std::vector<std::uint8_t> ReadInputOrFail(const std::string& command, const std::string& path);
 
