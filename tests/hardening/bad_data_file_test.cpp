@@ -90,4 +90,30 @@ INSTANTIATE_TEST_SUITE_P(EveryProgram, BadDataFile, testing::ValuesIn(Cases()),
                            return c.program.name + "_" + c.ending.substr(1) + "_" + c.node.name;
                          });
 
+// The editor's save on a full disk: the program's own error 101, a line on
+// standard error with the file and the reason, the old font as it was and
+// no temporary file left.
+TEST(FullDiskSave, EditorKeepsTheOldFontAndSaysWhy) {
+  if (!hardening::ProgramBuilt("glyedit")) GTEST_SKIP() << "glyedit is not built";
+  sktest::TempDir folder;
+  sktest::FullDisk disk(folder / "disk");
+  if (!disk.error().empty()) GTEST_SKIP() << disk.error();
+  const fs::path work = folder / "disk";
+  sktest::WriteBytes(work / "MYFONT.PAL", hardening::FixturePalette());
+  sktest::WriteBytes(work / "MYFONT.GLY", hardening::FixtureFont());
+  disk.Fill();
+  const sktest::TreeRecord before = sktest::RecordTree(folder.path());
+
+  const sktest::RunResult r = sktest::RunScrollkit(
+      {"run", "--headless", "--keys", "x Ins Alt+S Esc", "glyedit", "MYFONT"}, work);
+
+  EXPECT_EQ(r.exit_code, vpc::exit_status::kDiskWriteError) << r.out << r.err;
+  EXPECT_NE(r.out.find("Runtime error 101 at "), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("glyedit: cannot save MYFONT.GLY in " + work.string() +
+                       ": No space left on device; the old file is kept"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(sktest::TreeDifference(before, sktest::RecordTree(folder.path())), "");
+}
+
 }  // namespace

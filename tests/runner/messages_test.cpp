@@ -201,11 +201,13 @@ TEST_P(KeysRunOut, SaysAtWhichRead) {
   CopyDataFile("FONT018.PAL", dir.path());
   CopyDataFile("FONT000.GLY", dir.path());
   CopyDataFile("FONT000.PAL", dir.path());
+  const TreeRecord before = RecordTree(dir.path());
   const RunResult result = RunScrollkit(c.args, dir.path());
   EXPECT_EQ(result.exit_code, c.status);
   for (const std::string& text : c.err) {
     EXPECT_NE(result.err.find(text), std::string::npos) << result.err;
   }
+  EXPECT_EQ(TreeDifference(before, RecordTree(dir.path())), "");
 }
 
 const Said kRunOut[] = {
