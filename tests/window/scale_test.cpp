@@ -68,7 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
                       WholePixelsCase{1280, 1024, 640, 400, {0, 112, 1280, 800}},
                       WholePixelsCase{640, 480, 320, 200, {0, 40, 640, 400}},
                       // Smaller than the source: the 4:3 fit.
-                      WholePixelsCase{300, 200, 320, 200, {16, 0, 267, 200}}));
+                      WholePixelsCase{300, 200, 320, 200, {16, 0, 267, 200}}),
+    [](const auto& test_case) {
+      const WholePixelsCase& c = test_case.param;
+      return std::to_string(c.source_w) + "x" + std::to_string(c.source_h) + "_in_" +
+             std::to_string(c.width) + "x" + std::to_string(c.height);
+    });
 
 struct AxisCase {
   int source;
