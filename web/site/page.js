@@ -29,8 +29,10 @@
   let args = config.args.slice();
 
   // What tests and people can read of the page.
+  // clockMs: the program's clock at its last picture; pictures: how many it
+  // handed over, drawn: how many the page drew.
   const state = { phase: 'cover', exitCode: null, endLine: '', snapshots: [], runs: 0,
-    downloads: [], firstFrameMs: null };
+    downloads: [], firstFrameMs: null, clockMs: 0, pictures: 0, drawn: 0 };
   window.scrollkit = state;
   // A program's end unwinds its stack with an ExitStatus, which is no error.
   const isExit = (error) => error && error.name === 'ExitStatus';
@@ -109,6 +111,7 @@
       context.drawImage(wide, 0, 0, w, h);
     }
     frameShown = true;
+    state.drawn += 1;
     if (state.firstFrameMs === null) state.firstFrameMs = performance.now();
   }
 
@@ -196,10 +199,12 @@
       testFrames,
       keys: [],
       wake: null,
-      show(bytes, width, height) {
+      show(bytes, width, height, clockMs) {
         if (page.dead) return;
         frame = { pixels: new Uint8ClampedArray(bytes.buffer), width, height };
         frameShown = false;
+        state.clockMs = clockMs;
+        state.pictures += 1;
       },
       tone(hertz) { if (!page.dead) tone(hertz); },
       caption(text) { document.title = (text ? program + ' - ' + text : program) + ' · scrollkit'; },

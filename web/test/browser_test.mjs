@@ -301,6 +301,46 @@ test('on a phone the glyedit key row types its keys', async () => {
   await page.close();
 });
 
+test('a stalled page comes back at most a few retraces ahead', async () => {
+  const page = await openPage(`${base}simple.html`);
+  await startPage(page);
+  await page.waitForFunction(() => window.scrollkit.clockMs > 200, { timeout: kWait });
+  const before = await page.evaluate(() => window.scrollkit.clockMs);
+  // The page's thread held for a second, as a hidden tab's timers would be.
+  await page.evaluate(() => {
+    const end = performance.now() + 1000;
+    while (performance.now() < end) { /* held */ }
+  });
+  await new Promise((resolve) => setTimeout(resolve, 100));
+  const after = await page.evaluate(() => window.scrollkit.clockMs);
+  assert.ok(after > before, 'the clock goes on');
+  assert.ok(after - before < 500, `the clock moved ${after - before} ms over a 1.1 s stall`);
+  await page.keyboard.press('Space');
+  assert.equal((await waitForEnd(page)).code, 0);
+  await page.close();
+});
+
+test('the canvas has the device pixels of its 4:3 place at any size and pixel density', async () => {
+  const page = await openPage(`${base}flybar.html`);
+  for (const [width, height, ratio] of [[800, 600, 1], [1280, 700, 2], [500, 900, 3]]) {
+    await page.setViewport({ width, height, deviceScaleFactor: ratio });
+    await page.waitForFunction((w, r) => {
+      const canvas = document.getElementById('canvas');
+      const box = canvas.getBoundingClientRect();
+      return box.width <= w && Math.abs(canvas.width - box.width * r) < 1.5 &&
+        window.devicePixelRatio === r;
+    }, { timeout: kWait }, width, ratio);
+    const { canvas, box } = await page.evaluate(() => {
+      const element = document.getElementById('canvas');
+      const rect = element.getBoundingClientRect();
+      return { canvas: [element.width, element.height], box: [rect.width, rect.height] };
+    });
+    assert.ok(Math.abs(canvas[0] / canvas[1] - 4 / 3) < 0.01, `${canvas} keeps 4:3`);
+    assert.ok(Math.abs(canvas[1] - box[1] * ratio) < 1.5, `${canvas} fills ${box} at ${ratio}`);
+  }
+  await page.close();
+});
+
 test('every page is one file of at most 1 MB and its first frame comes within 300 ms', async () => {
   for (const name of [...kDemos, 'showtext', 'glyedit']) {
     const size = fs.statSync(path.join(site, name + '.html')).size;

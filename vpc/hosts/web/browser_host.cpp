@@ -32,8 +32,8 @@
 EM_JS(double, web_now, (), { return performance.now(); });
 EM_JS(int, web_started, (), { return Module.page.started ? 1 : 0; });
 EM_JS(double, web_test_frames, (), { return Module.page.testFrames || 0; });
-EM_JS(void, web_show, (const void* pixels, int width, int height), {
-  Module.page.show(HEAPU8.slice(pixels, pixels + width * height * 4), width, height);
+EM_JS(void, web_show, (const void* pixels, int width, int height, double clock_ms), {
+  Module.page.show(HEAPU8.slice(pixels, pixels + width * height * 4), width, height, clock_ms);
 });
 EM_JS(void, web_tone, (int hertz), { Module.page.tone(hertz); });
 EM_JS(void, web_caption, (const char* text), { Module.page.caption(UTF8ToString(text)); });
@@ -353,7 +353,8 @@ class BrowserHost final : public Host, public Observer {
         }
       }
     }
-    web_show(shown_.data(), picture_w_, picture_h_);
+    web_show(shown_.data(), picture_w_, picture_h_,
+             static_cast<double>(Clock()) / kDotsPerMillisecond);
   }
 
   Captures& captures_;
