@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/runner/support.h"
+#include "tools/showlib/show_file.h"
 #include "vpc/core/exit_status.h"
 #include "vpc/runner/runner_config.h"
 
@@ -170,6 +171,17 @@ TEST(ShowConfigTest, ALongTextOfEveryByteTravelsToTheProgram) {
   ASSERT_TRUE(decoded.has_value()) << error;
   EXPECT_TRUE(decoded->show == config.show);
   EXPECT_FALSE(vpc::DecodeRunnerConfig(encoded + "lines=QQ=,;", error).has_value());
+}
+
+// Characters beyond ASCII reach the program as the bytes of the file (they
+// have no glyph in the pack's fonts), whitespace of other scripts included.
+TEST(ShowTextTest, CharactersBeyondAsciiArriveAsWritten) {
+  const std::string text = "CAF\u00C9 \u0416\u3000\u2003\uFB30 \U0001F600 \u00A0!";
+  const showlib::ShowResult result =
+      showlib::ParseShow("effect = \"simple\"\ntext = \"" + text + "\"\n", "x.show");
+  ASSERT_TRUE(result.show.has_value()) << result.error.Format();
+  ASSERT_EQ(result.show->text_lines.size(), 1u);
+  EXPECT_EQ(result.show->text_lines[0], text);
 }
 
 class NewShowTest : public testing::TestWithParam<EffectCase> {};

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tools/fontlib/font_file.h"
+#include "tools/showlib/toml_guard.h"
 
 namespace showlib {
 
@@ -49,10 +50,10 @@ std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
 
-const std::string& StringOf(const toml::node& node, std::string_view key, std::string_view what) {
+std::string StringOf(const toml::node& node, std::string_view key, std::string_view what) {
   const toml::value<std::string>* value = node.as_string();
   if (value == nullptr) Refuse(node, std::string(key) + " must be a string: " + std::string(what));
-  return value->get();
+  return RestoreFromParser(value->get());
 }
 
 std::string Lower(std::string text) {
@@ -123,7 +124,7 @@ fs::path PaletteBeside(const fs::path& font) {
 }
 
 std::string CheckedText(const toml::node& node) {
-  const std::string& text =
+  const std::string text =
       StringOf(node, "text", "the text the effect scrolls, e.g. text = \"HELLO WORLD   \"");
   if (text.empty()) Refuse(node, "text is empty: the effect needs at least one character");
   if (text.size() > kMaxTextBytes) {
@@ -143,7 +144,7 @@ std::vector<std::string> CheckedLines(const toml::node& node) {
   }
   std::vector<std::string> lines;
   for (const toml::node& item : *array) {
-    const std::string& line = StringOf(item, "each line", "lines = [\"ONE\", \"TWO\"]");
+    const std::string line = StringOf(item, "each line", "lines = [\"ONE\", \"TWO\"]");
     if (line.size() > kShowtextLineBytes) {
       Refuse(item, "showtext draws lines of at most 255 characters; this one has " +
                        std::to_string(line.size()));
@@ -155,7 +156,7 @@ std::vector<std::string> CheckedLines(const toml::node& node) {
 
 Show ReadTable(const toml::table& table, const fs::path& folder) {
   for (auto&& [key, node] : table) {
-    const std::string_view name = key.str();
+    const std::string name = RestoreFromParser(key.str());
     if (std::find(kKeys.begin(), kKeys.end(), name) == kKeys.end()) {
       throw Mistake{key.source().begin, "unknown key " + Quoted(name) + " (a show knows " +
                                             std::string(kKeyList) + ")"};
@@ -166,7 +167,7 @@ Show ReadTable(const toml::table& table, const fs::path& folder) {
     throw Mistake{{1, 1},
                   "no effect: name one with effect = \"simple\" (effects: " + EffectList() + ")"};
   }
-  const std::string& effect_name = StringOf(*effect_node, "effect", "one of " + EffectList());
+  const std::string effect_name = StringOf(*effect_node, "effect", "one of " + EffectList());
   const Effect* effect = FindEffect(effect_name);
   if (effect == nullptr) {
     Refuse(*effect_node,
@@ -245,12 +246,19 @@ ShowResult ParseShow(std::string_view text, const std::string& file) {
   result.error.file = file;
   const fs::path folder = fs::absolute(fs::path(file)).parent_path();
   try {
-    const toml::table table = toml::parse(text, file);
+    const GuardedText guarded = GuardForParser(text);
+    if (guarded.refused_at) {
+      throw Mistake{{static_cast<toml::source_index>(guarded.refused_at->first),
+                     static_cast<toml::source_index>(guarded.refused_at->second)},
+                    "a character of the private use plane 16 (U+100000 to U+10FFFF) cannot be "
+                    "read in a show"};
+    }
+    const toml::table table = toml::parse(guarded.text, file);
     result.show = ReadTable(table, folder);
   } catch (const toml::parse_error& error) {
     result.error.line = error.source().begin.line;
     result.error.column = error.source().begin.column;
-    result.error.message = "not valid TOML: " + std::string(error.description());
+    result.error.message = "not valid TOML: " + RestoreFromParser(error.description());
   } catch (const Mistake& mistake) {
     result.error.line = std::max<std::size_t>(1, mistake.where.line);
     result.error.column = std::max<std::size_t>(1, mistake.where.column);
