@@ -46,6 +46,8 @@ child_of() {
     [ -n "$child" ] && { echo "$child"; return; }
     sleep 0.05
   done
+  echo "bench/tour_cpu.sh: process $1 started no program" >&2
+  exit 1
 }
 
 # Measures the processes given for SECONDS after a second of start-up.
@@ -71,8 +73,8 @@ kill "$own"; wait "$own" 2>/dev/null || true
 "./scrollkit" play "$program" >/dev/null 2>&1 &
 play=$!
 pids+=("$play")
-tour=$(child_of "$play")
-shown=$(child_of "$tour")
+tour=$(child_of "$play") || exit 1
+shown=$(child_of "$tour") || exit 1
 measure "$program in the tour (both processes):" "$tour" "$shown"
 kill "$play" "$tour" 2>/dev/null || true
 wait "$play" 2>/dev/null || true

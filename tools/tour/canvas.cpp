@@ -11,6 +11,8 @@ namespace tour {
 
 namespace {
 
+constexpr int kGraphicsWidth = 320;
+constexpr int kGraphicsHeight = 200;
 constexpr int kGlyphWidth = 8;
 constexpr int kGlyphHeight = 16;
 // Rows 13 and 14 of the character cell: the BIOS underline cursor.
@@ -90,24 +92,27 @@ bool CursorShows(const vpc::MachineState& state) {
          state.cursor_column >= 0 && state.cursor_column < vpc::kTextColumns;
 }
 
-void DrawMachineScreen(const vpc::MachineState& state, bool cursor_on, Canvas& canvas) {
-  if (state.mode == 0x13) {
-    // Straight through a colour table of the DAC, as the window host does.
-    std::array<std::uint32_t, 256> colours{};
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-      colours[i] =
-          Pack(vpc::ExpandComponent(state.dac[3 * i]), vpc::ExpandComponent(state.dac[3 * i + 1]),
-               vpc::ExpandComponent(state.dac[3 * i + 2]));
-    }
-    canvas.width = 320;
-    canvas.height = 200;
-    canvas.pixels.resize(320 * 200);
-    for (std::size_t i = 0; i < canvas.pixels.size(); ++i) {
-      canvas.pixels[i] = colours[state.video[i]];
-    }
-    return;
+void DrawGraphicsRows(const vpc::MachineState& state, int first, int last, Canvas& canvas) {
+  // Straight through a colour table of the DAC, as the window host does.
+  std::array<std::uint32_t, 256> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    colours[i] =
+        Pack(vpc::ExpandComponent(state.dac[3 * i]), vpc::ExpandComponent(state.dac[3 * i + 1]),
+             vpc::ExpandComponent(state.dac[3 * i + 2]));
   }
-  static vpc::Picture picture;
+  constexpr auto kRow = static_cast<std::size_t>(kGraphicsWidth);
+  canvas.width = kGraphicsWidth;
+  canvas.height = kGraphicsHeight;
+  canvas.pixels.resize(kRow * kGraphicsHeight);
+  const auto end = static_cast<std::size_t>(last + 1) * kRow;
+  for (std::size_t i = static_cast<std::size_t>(first) * kRow; i < end; ++i) {
+    canvas.pixels[i] = colours[state.video[i]];
+  }
+}
+
+void DrawMachineScreen(const vpc::MachineState& state, bool cursor_on, Canvas& canvas) {
+  if (state.mode == 0x13) return DrawGraphicsRows(state, 0, kGraphicsHeight - 1, canvas);
+  thread_local vpc::Picture picture;  // reused: no memory taken per frame
   vpc::RenderPictureInto(state, 1, picture);
   canvas.width = picture.width;
   canvas.height = picture.height;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "vpc/core/exit_status.h"
 
@@ -20,6 +22,8 @@ namespace {
 
 using vpc::tour::Message;
 using vpc::tour::MessageKind;
+
+constexpr auto kShortWait = std::chrono::milliseconds(5);
 
 void KeepAcrossExec(int fd) {
   fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) & ~FD_CLOEXEC);
@@ -45,11 +49,9 @@ void KeepAcrossExec(int fd) {
 
 }  // namespace
 
-std::unique_ptr<Session> Session::Start(SessionRequest request, std::function<void()> wake,
-                                        std::string& error) {
+std::unique_ptr<Session> Session::Start(SessionRequest request, std::string& error) {
   std::unique_ptr<Session> session(new Session());
   session->name_ = request.name;
-  session->wake_ = std::move(wake);
   session->screen_ = vpc::tour::ScreenMapping::Create();
   if (session->screen_.screen() == nullptr) {
     error = std::string("cannot make the shared screen: ") + std::strerror(errno);
@@ -90,7 +92,8 @@ std::unique_ptr<Session> Session::Start(SessionRequest request, std::function<vo
   session->child_ = child;
   session->socket_ = link[0];
   session->output_ = output[0];
-  session->watcher_ = std::thread([raw = session.get()] { raw->Watch(); });
+  fcntl(session->output_, F_SETFL, fcntl(session->output_, F_GETFL) | O_NONBLOCK);
+  session->exited_ = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
   return session;
 }
 
@@ -99,22 +102,40 @@ Session::~Session() {
   // A program that does not end when asked is stopped.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   while (!Status() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    pollfd wait_for{exited_, POLLIN, 0};
+    if (exited_ < 0 || poll(&wait_for, 1, 20) < 0) std::this_thread::sleep_for(kShortWait);
   }
-  if (!Status()) kill(child_, SIGKILL);
-  if (watcher_.joinable()) watcher_.join();
+  if (!status_) {
+    kill(child_, SIGKILL);
+    Reap(true);
+  }
   close(socket_);
   close(output_);
+  if (exited_ >= 0) close(exited_);
 }
 
 void Session::Send(const Message& message) {
-  if (socket_ >= 0) vpc::tour::SendMessage(socket_, message);
+  if (link_open_) vpc::tour::SendMessage(socket_, message);
+}
+
+std::vector<int> Session::WaitFds() const {
+  std::vector<int> fds;
+  if (link_open_) fds.push_back(socket_);
+  if (output_open_) fds.push_back(output_);
+  if (!status_ && exited_ >= 0) fds.push_back(exited_);
+  return fds;
 }
 
 std::vector<Message> Session::TakeMessages() {
-  std::lock_guard lock(mutex_);
   std::vector<Message> taken;
-  taken.swap(inbox_);
+  if (link_open_) {
+    bool closed = false;
+    while (const std::optional<Message> message = vpc::tour::ReceiveMessage(socket_, closed)) {
+      taken.push_back(*message);
+    }
+    link_open_ = !closed;
+  }
+  TakeOutput();
   return taken;
 }
 
@@ -123,71 +144,54 @@ bool Session::TakeScreen(vpc::MachineState& state) {
 }
 
 std::optional<int> Session::Status() {
-  std::lock_guard lock(mutex_);
+  TakeMessages();
+  // The status counts once the link and the output are closed too, so
+  // nothing the program sent is lost.
+  if (!status_ && !link_open_ && !output_open_) Reap(exited_ < 0);
+  if (!status_ && exited_ >= 0) {
+    pollfd ended{exited_, POLLIN, 0};
+    if (poll(&ended, 1, 0) > 0) Reap(false);
+  }
+  if (link_open_ || output_open_) return std::nullopt;
   return status_;
 }
 
-std::string Session::LastLine() {
-  std::lock_guard lock(mutex_);
-  return line_.empty() ? last_line_ : line_;
+// The program's console goes on to the tour's standard output; the last
+// line is kept for the page of a program that stopped.
+void Session::TakeOutput() {
+  while (output_open_) {
+    char buffer[4096];
+    const ssize_t n = read(output_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n <= 0) {
+      output_open_ = false;
+      return;
+    }
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t written = write(STDOUT_FILENO, buffer + done, static_cast<size_t>(n - done));
+      if (written <= 0) break;
+      done += written;
+    }
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buffer[i] == '\n') {
+        if (!line_.empty()) last_line_ = line_;
+        line_.clear();
+      } else {
+        line_.push_back(buffer[i]);
+      }
+    }
+  }
 }
 
-// The session's own thread: takes the program's messages and output as they
-// come, wakes the tour, and reaps the program once both have ended.
-void Session::Watch() {
-  bool link_open = true;
-  bool output_open = true;
-  while (link_open || output_open) {
-    pollfd fds[2] = {{link_open ? socket_ : -1, POLLIN, 0},
-                     {output_open ? output_ : -1, POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    if (fds[0].revents != 0) {
-      bool closed = false;
-      std::vector<Message> got;
-      while (const std::optional<Message> message = vpc::tour::ReceiveMessage(socket_, closed)) {
-        got.push_back(*message);
-      }
-      link_open = !closed;
-      std::lock_guard lock(mutex_);
-      inbox_.insert(inbox_.end(), got.begin(), got.end());
-    }
-    if (fds[1].revents != 0) {
-      char buffer[4096];
-      const ssize_t n = read(output_, buffer, sizeof buffer);
-      if (n <= 0) {
-        output_open = n < 0 && errno == EINTR;
-      } else {
-        // The program's console goes on to the tour's standard output.
-        for (ssize_t done = 0; done < n;) {
-          const ssize_t written =
-              write(STDOUT_FILENO, buffer + done, static_cast<size_t>(n - done));
-          if (written <= 0) break;
-          done += written;
-        }
-        std::lock_guard lock(mutex_);
-        for (ssize_t i = 0; i < n; ++i) {
-          if (buffer[i] == '\n') {
-            if (!line_.empty()) last_line_ = line_;
-            line_.clear();
-          } else {
-            line_.push_back(buffer[i]);
-          }
-        }
-      }
-    }
-    wake_();
-  }
+void Session::Reap(bool wait) {
+  if (status_) return;
   int status = 0;
-  while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+  pid_t got = 0;
+  while ((got = waitpid(child_, &status, wait ? 0 : WNOHANG)) < 0 && errno == EINTR) {
   }
-  {
-    std::lock_guard lock(mutex_);
-    status_ = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-  }
-  wake_();
+  if (got != child_) return;
+  status_ = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
 }  // namespace tour

@@ -6,12 +6,9 @@
 #include <sys/types.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "vpc/hosts/tour/tour_link.h"
@@ -29,11 +26,8 @@ struct SessionRequest {
 
 class Session {
  public:
-  // Starts the program; `wake` is called (from the session's own thread)
-  // whenever it sent something or ended. Null with the reason when it cannot
-  // start.
-  static std::unique_ptr<Session> Start(SessionRequest request, std::function<void()> wake,
-                                        std::string& error);
+  // Starts the program; null with the reason when it cannot start.
+  static std::unique_ptr<Session> Start(SessionRequest request, std::string& error);
   // A program still running is asked to close, as its window would be.
   ~Session();
   Session(const Session&) = delete;
@@ -41,7 +35,10 @@ class Session {
 
   const std::string& name() const { return name_; }
   void Send(const vpc::tour::Message& message);
-  // The messages that came in since the last call.
+  // What to wait on for the program's next message, output or end.
+  std::vector<int> WaitFds() const;
+  // The messages that came in since the last call (its output goes on to
+  // the tour's standard output meanwhile); never waits.
   std::vector<vpc::tour::Message> TakeMessages();
   // The newest screen, when one was presented since the last call.
   bool TakeScreen(vpc::MachineState& state);
@@ -49,25 +46,25 @@ class Session {
   // The exit status once the program ended and its link closed.
   std::optional<int> Status();
   // The last line the program wrote on its standard output.
-  std::string LastLine();
+  std::string LastLine() const { return line_.empty() ? last_line_ : line_; }
 
  private:
   Session() = default;
-  void Watch();
+  void TakeOutput();
+  void Reap(bool wait);
 
   std::string name_;
   pid_t child_ = -1;
   int socket_ = -1;
   int output_ = -1;
+  int exited_ = -1;  // a pidfd of the child: readable once it ended
   vpc::tour::ScreenMapping screen_;
   vpc::tour::ScreenStamp stamp_;
-  std::function<void()> wake_;
-  std::mutex mutex_;
-  std::vector<vpc::tour::Message> inbox_;
+  bool link_open_ = true;
+  bool output_open_ = true;
   std::string last_line_;
   std::string line_;
   std::optional<int> status_;
-  std::thread watcher_;
 };
 
 }  // namespace tour

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -73,7 +74,8 @@ class Tour {
       Start(0);
     }
     while (!done_) {
-      Handle(window_.Wait(Timeout()));
+      const std::vector<int> fds = session_ ? session_->WaitFds() : std::vector<int>{};
+      Handle(window_.Wait(Timeout(), fds));
       Follow();
     }
     return status_;
@@ -95,7 +97,7 @@ class Tour {
     page_ = Page::kMenu;
     window_.SetTitle(kTitle);
     DrawMenu(menu_, chosen_, MenuNote(), canvas_);
-    window_.Show(canvas_.pixels, canvas_.width, canvas_.height);
+    ShowCanvas();
   }
 
   std::string MenuNote() const {
@@ -139,8 +141,7 @@ class Tour {
     }
     std::cout << "scrollkit play: " << request.name << "\n" << std::flush;
     std::string error;
-    session_ = Session::Start(
-        request, [this] { window_.Wake(); }, error);
+    session_ = Session::Start(request, error);
     if (!session_) return Stopped(request.name, error);
     page_ = Page::kProgram;
     caption_.clear();
@@ -159,7 +160,7 @@ class Tour {
     page_ = Page::kError;
     window_.SetTitle(std::string(kTitle) + " - " + name + " stopped");
     DrawErrorPage(name, message, o_.menu, canvas_);
-    window_.Show(canvas_.pixels, canvas_.width, canvas_.height);
+    ShowCanvas();
   }
 
   // ---- Moving on ---------------------------------------------------------------
@@ -333,11 +334,44 @@ class Tour {
     return CursorShows(state_) && ((Clock::now() - started_) / kCursorPhase) % 2 == 0;
   }
 
+  // A page of the tour's own (menu, error), drawn whole.
+  void ShowCanvas() {
+    drawn_valid_ = false;
+    window_.Show(canvas_.pixels, canvas_.width, canvas_.height, 0, canvas_.height - 1);
+  }
+
+  // The program's screen. In mode 13h with the same colours only the rows
+  // of video memory that changed since the last drawing are drawn again.
   void Draw() {
     cursor_on_ = CursorOn();
-    DrawMachineScreen(state_, cursor_on_, canvas_);
-    if (overlay_until_) DrawKeyOverlay(canvas_);
-    window_.Show(canvas_.pixels, canvas_.width, canvas_.height);
+    const bool overlay = overlay_until_.has_value();
+    int first = 0;
+    int last = -1;
+    if (drawn_valid_ && !overlay && !overlay_drawn_ && state_.mode == 0x13 && drawn_.mode == 0x13 &&
+        drawn_.dac == state_.dac) {
+      constexpr std::size_t kRow = 320;
+      const auto row_differs = [&](int y) {
+        const std::size_t start = static_cast<std::size_t>(y) * kRow;
+        return std::memcmp(&drawn_.video[start], &state_.video[start], kRow) != 0;
+      };
+      first = 0;
+      last = 199;
+      while (first <= last && !row_differs(first)) ++first;
+      while (last >= first && !row_differs(last)) --last;
+      if (first > last) return;
+      DrawGraphicsRows(state_, first, last, canvas_);
+      std::memcpy(&drawn_.video[static_cast<std::size_t>(first) * kRow],
+                  &state_.video[static_cast<std::size_t>(first) * kRow],
+                  static_cast<std::size_t>(last - first + 1) * kRow);
+    } else {
+      DrawMachineScreen(state_, cursor_on_, canvas_);
+      if (overlay) DrawKeyOverlay(canvas_);
+      drawn_ = state_;
+      drawn_valid_ = true;
+      last = canvas_.height - 1;
+    }
+    overlay_drawn_ = overlay;
+    window_.Show(canvas_.pixels, canvas_.width, canvas_.height, first, last);
   }
 
   const TourOptions& o_;
@@ -356,6 +390,10 @@ class Tour {
   std::optional<vpc::Keystroke> intent_;
   std::optional<Clock::time_point> overlay_until_;
   bool cursor_on_ = false;
+  // The program's screen as last drawn, to find the rows that changed.
+  vpc::MachineState drawn_;
+  bool drawn_valid_ = false;
+  bool overlay_drawn_ = false;
   bool quitting_ = false;
   bool done_ = false;
   int status_ = 0;

@@ -26,6 +26,7 @@ class WindowScreen {
   // with the reason in SDL_GetError().
   bool Open(const std::string& title, int width, int height);
   bool IsOpen() const { return window_ != nullptr; }
+  SDL_Window* Handle() const { return window_.get(); }
   void Close();
   void SetTitle(const std::string& title);
   void ToggleFullscreen();

@@ -3,9 +3,10 @@
 #include <SDL.h>
 
 #include <SDL_syswm.h>
+#include <poll.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -24,8 +25,7 @@ constexpr int kStartHeight = 720;
 
 struct TourWindow::Parts {
   bool video_started = false;
-  Uint32 wake_event = 0;
-  std::atomic<bool> wake_pending{false};
+  int connection = -1;  // the X server's socket; -1: not known
   WindowScreen screen;
   KeyTranslator keys;
   Speaker speaker{"scrollkit tour", false};
@@ -49,13 +49,20 @@ bool TourWindow::Open(const std::string& title, std::string& error) {
     return false;
   }
   parts_->video_started = true;
-  parts_->wake_event = SDL_RegisterEvents(1);
   if (!parts_->screen.Open(title, kStartWidth, kStartHeight)) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
   // The window system's own events tell the window's real size.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(parts_->screen.Handle(), &info) == SDL_TRUE &&
+      info.subsystem == SDL_SYSWM_X11) {
+    parts_->connection = ConnectionNumber(info.info.x11.display);
+  }
+#endif
   return true;
 }
 
@@ -63,39 +70,63 @@ void TourWindow::SetTitle(const std::string& title) {
   parts_->screen.SetTitle(title);
 }
 
-void TourWindow::Show(std::span<const std::uint32_t> pixels, int width, int height) {
+void TourWindow::Show(std::span<const std::uint32_t> pixels, int width, int height, int first,
+                      int last) {
   Parts& p = *parts_;
-  const auto row = static_cast<std::size_t>(width);
-  int first = 0;
-  int last = height - 1;
-  if (p.shown_w == width && p.shown_h == height && p.shown.size() == pixels.size()) {
-    const auto differs = [&](int y) {
-      const std::size_t start = static_cast<std::size_t>(y) * row;
-      return std::memcmp(&p.shown[start], &pixels[start], row * sizeof(std::uint32_t)) != 0;
-    };
-    while (first <= last && !differs(first)) ++first;
-    while (last >= first && !differs(last)) --last;
+  if (p.shown_w != width || p.shown_h != height || p.shown.size() != pixels.size()) {
+    p.shown.assign(pixels.begin(), pixels.end());
+    first = 0;
+    last = height - 1;
+  } else {
+    first = std::max(first, 0);
+    last = std::min(last, height - 1);
     if (first > last) return;
+    const auto row = static_cast<std::size_t>(width);
+    std::copy(
+        pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first) * row),
+        pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(last + 1) * row),
+        p.shown.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first) * row));
   }
-  p.shown.assign(pixels.begin(), pixels.end());
   p.shown_w = width;
   p.shown_h = height;
   p.screen.Draw(p.shown, width, height, first, last);
 }
 
-TourEvent TourWindow::Wait(int timeout_ms) {
+// Waits until one of `fds` or the window system's connection can be read,
+// or timeout_ms passed; true when one of `fds` can.
+bool TourWindow::WaitForInput(int timeout_ms, std::span<const int> fds) {
+  std::vector<pollfd> wait_for;
+  for (const int fd : fds) wait_for.push_back({fd, POLLIN, 0});
+  const int connection = parts_->connection;
+  // Without the connection (another window system) SDL is asked again
+  // every few milliseconds.
+  constexpr int kAskAgainMs = 4;
+  if (connection >= 0) {
+    wait_for.push_back({connection, POLLIN, 0});
+  } else if (timeout_ms < 0 || timeout_ms > kAskAgainMs) {
+    timeout_ms = kAskAgainMs;
+  }
+  while (poll(wait_for.data(), wait_for.size(), timeout_ms) < 0 && errno == EINTR) {
+  }
+  for (std::size_t i = 0; i < fds.size(); ++i) {
+    if (wait_for[i].revents != 0) return true;
+  }
+  return false;
+}
+
+TourEvent TourWindow::Wait(int timeout_ms, std::span<const int> fds) {
   Parts& p = *parts_;
   bool waited = false;
   for (;;) {
     SDL_Event event;
-    // After one event that means nothing to the tour the rest are taken
-    // without waiting again; the caller looks at its clock and comes back.
-    const int got = waited ? SDL_PollEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
-    if (got == 0) return {};
-    waited = true;
-    if (event.type == p.wake_event) {
-      p.wake_pending.store(false);
-      return {TourEvent::Kind::kWake};
+    // SDL_PollEvent takes everything the connection holds, so a poll on it
+    // afterwards sleeps until the window system sends more. After one wait
+    // the caller looks at its clock and its descriptors and comes back.
+    if (SDL_PollEvent(&event) == 0) {
+      if (waited) return {};
+      waited = true;
+      if (WaitForInput(timeout_ms, fds)) return {TourEvent::Kind::kReady};
+      continue;
     }
     switch (event.type) {
       case SDL_QUIT:
@@ -161,14 +192,6 @@ TourEvent TourWindow::Wait(int timeout_ms) {
 void TourWindow::RedrawAll() {
   Parts& p = *parts_;
   if (p.shown_h > 0) p.screen.Draw(p.shown, p.shown_w, p.shown_h, 0, p.shown_h - 1);
-}
-
-void TourWindow::Wake() {
-  Parts& p = *parts_;
-  if (p.wake_event == 0 || p.wake_pending.exchange(true)) return;
-  SDL_Event event{};
-  event.type = p.wake_event;
-  SDL_PushEvent(&event);
 }
 
 void TourWindow::StartTone(unsigned hertz) {

@@ -19,7 +19,7 @@ struct TourEvent {
     kNone,  // the wait timed out
     kKey,
     kClose,
-    kWake,  // Wake() was called
+    kReady,  // one of the caller's file descriptors can be read
     kScreenshot,
     kToggleRecording,
   };
@@ -37,13 +37,13 @@ class TourWindow {
   // Opens the window at 960 x 720; false with the reason in `error`.
   bool Open(const std::string& title, std::string& error);
   void SetTitle(const std::string& title);
-  // Shows a width x height picture; only the rows that changed since the
-  // last one are drawn again.
-  void Show(std::span<const std::uint32_t> pixels, int width, int height);
-  // The next event, waiting at most timeout_ms (-1: no limit).
-  TourEvent Wait(int timeout_ms);
-  // From any thread: makes a Wait in progress (or the next one) return kWake.
-  void Wake();
+  // Shows a width x height picture in which only rows first .. last differ
+  // from the picture shown before (all of them when its size changed).
+  void Show(std::span<const std::uint32_t> pixels, int width, int height, int first, int last);
+  // The next event, waiting at most timeout_ms (-1: no limit) for it or for
+  // one of `fds` to become readable (kReady). The window system's own
+  // connection is waited on beside them, so one thread sleeps on both.
+  TourEvent Wait(int timeout_ms, std::span<const int> fds);
   void StartTone(unsigned hertz);
   void StopTone();
   // The size of the window's 4:3 picture, for the screenshot beside the 1x one.
@@ -51,6 +51,7 @@ class TourWindow {
 
  private:
   void RedrawAll();
+  bool WaitForInput(int timeout_ms, std::span<const int> fds);
   struct Parts;
   std::unique_ptr<Parts> parts_;
 };
