@@ -11,6 +11,7 @@
 #include "tools/interchange/font_import.h"
 #include "tools/interchange/format_error.h"
 #include "tools/interchange/png_image.h"
+#include "tools/scrollkit/help_format.h"
 #include "tools/scrollkit/interchange_cli.h"
 #include "tools/scrollkit/usage.h"
 
@@ -184,7 +185,9 @@ void AddFontInterchangeCommands(CLI::App& font) {
   out->add_option("FONT.GLY", options->font_path, "font file")->required();
   out->add_option("FONT.PAL", options->palette_path, "the font's palette (the pack's .PAL)")
       ->required();
-  out->add_option("-o,--output", options->output, "descriptor to write, NAME.fnt")->required();
+  out->add_option("-o,--output", options->output, "descriptor to write, NAME.fnt")
+      ->required()
+      ->type_name("NAME.fnt");
   out->add_flag("--rgba", options->rgba, "write an RGBA page for engines that want one");
   out->add_flag("--xml", options->xml, "write the descriptor in BMFont's XML form");
   out->footer(ComponentFormulaHelp());
@@ -199,20 +202,28 @@ void AddFontInterchangeCommands(CLI::App& font) {
       "palette made of their colours (the nearest of 256 when there are more, with a warning "
       "saying how many pixels moved).");
   in->add_option("INPUT", options->font_path, "NAME.fnt or SHEET.png")->required();
-  in->add_option("-o,--output", options->output, "font file to write")->required();
+  in->add_option("-o,--output", options->output, "font file to write")
+      ->required()
+      ->type_name("FONT.GLY");
   in->add_option("--palette-out", options->palette_output,
-                 "also write the glyphs' palette (.PAL, .gpl, .act or .hex by its name)");
+                 "also write the glyphs' palette (.PAL, .gpl, .act or .hex by its name)")
+      ->type_name("FILE");
   in->add_option("--palette", options->match_palette,
-                 "match the pictures' colours to this palette (any format palette convert reads)");
+                 "match the pictures' colours to this palette (any format palette convert reads)")
+      ->type_name("FILE");
   in->add_option("--bits", options->bits, "what a raw 768-byte --palette holds: 6 or 8")
-      ->check(CLI::IsMember({6, 8}));
-  in->add_option("--grid", options->grid, "a sheet's cell size WIDTHxHEIGHT (each 1..255)");
+      ->type_name("6|8")
+      ->check(CLI::IsMember({6, 8}).description(""));
+  in->add_option("--grid", options->grid, "a sheet's cell size WIDTHxHEIGHT (each 1..255)")
+      ->type_name("WxH");
   in->add_option("--first", options->first_code, "the code of a sheet's first cell (default 32)")
-      ->check(CLI::Range(0, 255));
+      ->type_name("CODE")
+      ->check(WholeNumber(0, 255));
   in->add_option("--widths", options->widths,
                  "cell: every glyph a whole cell wide (default); auto: up to the rightmost "
                  "drawn column, a blank space half a cell")
-      ->check(CLI::IsMember({"cell", "auto"}));
+      ->type_name("cell|auto")
+      ->check(CLI::IsMember({"cell", "auto"}).description(""));
   in->footer(ComponentFormulaHelp());
   in->callback([options] { RunImport(*options); });
 }

@@ -8,6 +8,7 @@
 #include "tools/interchange/palette_formats.h"
 #include "tools/interchange/palette_picture.h"
 #include "tools/interchange/png_image.h"
+#include "tools/scrollkit/help_format.h"
 #include "tools/scrollkit/interchange_cli.h"
 
 namespace scrollkit {
@@ -64,7 +65,12 @@ void AddPaletteCommand(CLI::App& app) {
   CLI::App* palette = app.add_subcommand(
       "palette", "Palettes in and out: the pack's .PAL and GIMP, JASC, RIFF, Adobe and .hex files");
   palette->require_subcommand(1);
-  palette->footer(ComponentFormulaHelp());
+  // Set before the subcommands are added: they take them over.
+  palette->formatter(PlainHelpFormatter());
+  palette->set_help_flag("-h,--help", "show this help and end");
+  palette->footer(ComponentFormulaHelp() +
+                  "\nExit status: 0 done; 1 a file that cannot be read, used or written (the "
+                  "message names it and why); 64 a bad command line.");
 
   struct Options {
     std::string input;
@@ -78,7 +84,8 @@ void AddPaletteCommand(CLI::App& app) {
         ->add_option("--bits", options->bits,
                      "what a raw 768-byte input holds: 6 (the pack's .PAL) or 8 (an .act); "
                      "needed only when its bytes are all 0..63")
-        ->check(CLI::IsMember({6, 8}));
+        ->type_name("6|8")
+        ->check(CLI::IsMember({6, 8}).description(""));
   };
 
   CLI::App* convert = palette->add_subcommand(
@@ -91,8 +98,9 @@ void AddPaletteCommand(CLI::App& app) {
   convert->add_option("IN", options->input, "palette to read")->required();
   convert->add_option("OUT", options->output, "palette to write")->required();
   add_bits(convert);
-  convert->add_option("--format", options->format,
-                      "OUT's format: pack, act, gpl, jasc, riff or hex");
+  convert
+      ->add_option("--format", options->format, "OUT's format: pack, act, gpl, jasc, riff or hex")
+      ->type_name("FORMAT");
   convert->footer(ComponentFormulaHelp());
   convert->callback(
       [options] { RunConvert(options->input, options->output, options->bits, options->format); });
@@ -100,7 +108,9 @@ void AddPaletteCommand(CLI::App& app) {
   CLI::App* show = palette->add_subcommand(
       "show", "Draw the 256 colours of a palette of any format as numbered swatches (PNG)");
   show->add_option("FILE", options->input, "palette to draw")->required();
-  show->add_option("-o,--output", options->output, "PNG file to write")->required();
+  show->add_option("-o,--output", options->output, "PNG file to write")
+      ->required()
+      ->type_name("FILE.png");
   add_bits(show);
   show->callback([options] { RunShow(options->input, options->output, options->bits); });
 }
