@@ -45,8 +45,28 @@ void SetVideoMode(std::uint8_t mode);
 // AX = 1130h, BH = 06h: the 8x16 character patterns, 16 bytes per code.
 std::span<const std::uint8_t, 4096> CharacterFont8x16();
 
+// ---- What the inline calls below reach ------------------------------------
+// A poke into video memory and a write to a DAC port are a store or two into
+// the machine's own state, made inline: demos make thousands of them a
+// frame. The machine defines these; programs use only the calls.
+namespace fast_path {
+struct Registers {
+  std::uint8_t dac_index = 0;      // the DAC entry the next data write goes to
+  std::uint8_t dac_component = 0;  // 0 red, 1 green, 2 blue
+  bool screen_written = false;     // set by every write; the machine clears it
+};
+extern Registers registers;
+extern std::uint8_t* const video;  // the 64 KiB graphics window
+extern std::uint8_t* const dac;    // 256 entries of red, green, blue (0..63)
+}  // namespace fast_path
+
 // ---- Video memory: every offset is taken modulo 65536 ---------------------
-void PokeVideo(std::uint16_t offset, std::uint8_t value);
+inline void PokeVideo(std::uint16_t offset, std::uint8_t value) {
+  // Two plain stores: comparing first would cost a mispredicted branch on
+  // most pokes of a moving picture.
+  fast_path::video[offset] = value;
+  fast_path::registers.screen_written = true;
+}
 // Copies bytes starting at offset; the destination wraps at 65536.
 void CopyToVideo(std::uint16_t offset, std::span<const std::uint8_t> bytes);
 
@@ -56,7 +76,23 @@ inline constexpr std::uint16_t kDacData = 0x3C9;
 inline constexpr std::uint16_t kInputStatus = 0x3DA;
 inline constexpr std::uint8_t kRetraceBit = 0x08;
 
-void OutPort(std::uint16_t port, std::uint8_t value);
+// The DAC's write index (3C8h) and data (3C9h, red, green, blue in turn,
+// 6 bits each) are the ports written; a write to any other is ignored.
+inline void OutPort(std::uint16_t port, std::uint8_t value) {
+  fast_path::Registers& registers = fast_path::registers;
+  if (port == kDacWriteIndex) {
+    registers.dac_index = value;
+    registers.dac_component = 0;
+  } else if (port == kDacData) {
+    fast_path::dac[registers.dac_index * 3u + registers.dac_component] =
+        static_cast<std::uint8_t>(value & 63);
+    if (++registers.dac_component == 3) {
+      registers.dac_component = 0;
+      ++registers.dac_index;
+    }
+    registers.screen_written = true;
+  }
+}
 std::uint8_t InPort(std::uint16_t port);
 
 // ---- BIOS keyboard (interrupt 16h) ------------------------------------------

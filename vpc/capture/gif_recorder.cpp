@@ -136,7 +136,9 @@ class GifWriter {
     const int h = bottom - top;
 
     // The frame's pixels in this box, as indices of the frame's colours.
-    std::vector<GifPixelType> indices(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    // One buffer for the whole recording, grown to the largest box.
+    std::vector<GifPixelType>& indices = indices_;
+    indices.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     std::array<bool, 256> used{};
     for (int y = 0; y < h; ++y) {
       const int source_y = (top + y) * frame.height / height_;
@@ -263,6 +265,7 @@ class GifWriter {
   AtomicFile file_;
   GifFileType* gif_ = nullptr;
   std::string error_;
+  std::vector<GifPixelType> indices_;
   bool started_ = false;
   int width_ = 0;
   int height_ = 0;

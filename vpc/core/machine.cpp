@@ -58,8 +58,6 @@ struct Machine {
   std::uint64_t version = 1;
   Host* host = nullptr;
   std::vector<Observer*> observers;
-  std::uint8_t dac_index = 0;
-  int dac_component = 0;
   Dots now = 0;
   std::uint64_t retraces = 0;
   std::uint64_t space_at_retrace = 0;
@@ -72,9 +70,11 @@ struct Machine {
   bool recorder_failed = false;
 };
 
+// One machine per process, a plain global: every call reaches it directly.
+Machine TheMachine;
+
 Machine& M() {
-  static Machine machine;
-  return machine;
+  return TheMachine;
 }
 
 void ClearTextScreen(MachineState& state) {
@@ -94,12 +94,30 @@ MachineState InitialState() {
   return state;
 }
 
-void Log(const std::string& line) {
+// The line is made only when a recorder is there to take it.
+template <typename MakeLine>
+void Log(MakeLine make_line) {
+  if (M().observers.empty()) return;
+  const std::string line = make_line();
   for (Observer* observer : M().observers) observer->OnEvent(line);
 }
 
+void Log(const char* line) {
+  Log([line] { return std::string(line); });
+}
+
 void Changed() {
-  ++M().version;
+  pc::fast_path::registers.screen_written = true;
+}
+
+// The version grows once for all the writes since it was last asked.
+std::uint64_t Version() {
+  pc::fast_path::Registers& registers = pc::fast_path::registers;
+  if (registers.screen_written) {
+    registers.screen_written = false;
+    ++M().version;
+  }
+  return M().version;
 }
 
 Host& TheHost() {
@@ -119,11 +137,11 @@ void ProcessRetraces() {
   while (RetraceStart(m.retraces + 1) <= m.now) {
     ++m.retraces;
     any = true;
-    Log("retrace " + std::to_string(m.retraces));
+    Log([&m] { return "retrace " + std::to_string(m.retraces); });
     if (m.retraces == m.space_at_retrace) PressKey(Keystroke{32, 57, false});
     for (Observer* observer : m.observers) observer->OnRetrace(m.retraces, m.state);
   }
-  if (any) TheHost().Present(m.state, m.version);
+  if (any) TheHost().Present(m.state, Version());
 }
 
 void AdvanceClock() {
@@ -173,7 +191,7 @@ TerminateHandler TheTerminateHandler = nullptr;
   if (m.ending) std::_Exit(exit_code);
   m.ending = true;
   AbandonOpenFiles();
-  Log(last_event);
+  Log([&last_event] { return last_event; });
   for (Observer* observer : m.observers) observer->OnFinal(m.state);
   if (m.recorder_failed) exit_code = exit_status::kSoftware;
   WriteKeyReport();
@@ -206,6 +224,11 @@ Dots NextRetraceEdge(Dots t) {
 void InstallHost(Host* host) {
   M().state = InitialState();
   M().host = host;
+}
+
+void ResetMachine() {
+  TheMachine = Machine{};
+  pc::fast_path::registers = {};
 }
 
 void AddObserver(Observer* observer) {
@@ -282,6 +305,12 @@ void StopForLackOfKeys() {
 // ---- The programs' side --------------------------------------------------------
 namespace pc {
 
+namespace fast_path {
+Registers registers;
+constinit std::uint8_t* const video = vpc::TheMachine.state.video.data();
+constinit std::uint8_t* const dac = vpc::TheMachine.state.dac.data();
+}  // namespace fast_path
+
 using vpc::M;
 
 void SetVideoMode(std::uint8_t mode) {
@@ -294,21 +323,13 @@ void SetVideoMode(std::uint8_t mode) {
   // A mode set also reloads the DAC with the default colours.
   state.mode = mode == kGraphicsMode ? kGraphicsMode : kTextMode;
   state.dac = vpc::DefaultPalette();
-  M().dac_index = 0;
-  M().dac_component = 0;
+  pc::fast_path::registers.dac_index = 0;
+  pc::fast_path::registers.dac_component = 0;
   vpc::Changed();
 }
 
 std::span<const std::uint8_t, 4096> CharacterFont8x16() {
   return vpc::kCharacterFont8x16;
-}
-
-void PokeVideo(std::uint16_t offset, std::uint8_t value) {
-  std::uint8_t& cell = M().state.video[offset];
-  if (cell != value) {
-    cell = value;
-    vpc::Changed();
-  }
 }
 
 void CopyToVideo(std::uint16_t offset, std::span<const std::uint8_t> bytes) {
@@ -322,21 +343,6 @@ void CopyToVideo(std::uint16_t offset, std::span<const std::uint8_t> bytes) {
     done += run;
   }
   vpc::Changed();
-}
-
-void OutPort(std::uint16_t port, std::uint8_t value) {
-  vpc::Machine& m = M();
-  if (port == kDacWriteIndex) {
-    m.dac_index = value;
-    m.dac_component = 0;
-  } else if (port == kDacData) {
-    m.state.dac[static_cast<std::size_t>(m.dac_index * 3 + m.dac_component)] = value & 63;
-    if (++m.dac_component == 3) {
-      m.dac_component = 0;
-      ++m.dac_index;
-    }
-    vpc::Changed();
-  }
 }
 
 std::uint8_t InPort(std::uint16_t port) {
@@ -354,9 +360,9 @@ std::uint8_t ReadKey() {
   vpc::Machine& m = M();
   vpc::KeyboardState& keyboard = m.keyboard;
   ++keyboard.reads;
-  vpc::Log("read " + std::to_string(keyboard.reads));
+  vpc::Log([&keyboard] { return "read " + std::to_string(keyboard.reads); });
   for (vpc::Observer* observer : m.observers) observer->OnRead(keyboard.reads, m.state);
-  vpc::TheHost().Present(m.state, m.version);
+  vpc::TheHost().Present(m.state, vpc::Version());
   if (keyboard.pending_scan) {
     const std::uint8_t scan = *keyboard.pending_scan;
     keyboard.pending_scan.reset();
@@ -389,12 +395,12 @@ std::uint8_t ReadKey() {
 }
 
 void Sound(std::uint16_t hertz) {
-  vpc::Log("tone " + std::to_string(hertz));
+  vpc::Log([hertz] { return "tone " + std::to_string(hertz); });
   vpc::TheHost().StartTone(hertz);
 }
 
 void Delay(std::uint16_t milliseconds) {
-  vpc::Log("delay " + std::to_string(milliseconds));
+  vpc::Log([milliseconds] { return "delay " + std::to_string(milliseconds); });
   vpc::AdvanceClock();
   vpc::SleepTo(M().now + milliseconds * vpc::kDotsPerMillisecond);
 }

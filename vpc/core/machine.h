@@ -12,6 +12,9 @@ namespace vpc {
 
 // ---- What hosts and the boot code call on the machine ------------------------
 void InstallHost(Host* host);
+// The machine as at process start, nothing kept of an earlier run: for
+// benchmarks that run a program many times in one process.
+void ResetMachine();
 void AddObserver(Observer* observer);
 void SetCommandLine(int argc, char** argv);
 // Keys typed by the runner's --keys, taken by blocking reads on an empty buffer.
