@@ -81,7 +81,8 @@ std::map<std::string, std::string> Listing(const fs::path& folder) {
     std::string what = std::to_string(static_cast<int>(status.type()));
     if (status.type() == fs::file_type::regular) {
       const std::uintmax_t size = entry.file_size();
-      what += " " + (size <= (1u << 20) ? ReadText(entry.path()) : std::to_string(size));
+      what += ' ';  // appended, not " " + string: GCC 12 -O3 reports a false overlap
+      what += size <= (1u << 20) ? ReadText(entry.path()) : std::to_string(size);
     }
     entries[entry.path().lexically_relative(folder).string()] = what;
   }

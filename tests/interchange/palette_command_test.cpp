@@ -99,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "cannot tell the palette format from the name"},
                     FailureCase{"FifoTargetRefused", "GIMP Palette\n1 2 3\n", "fifo.gpl", 1,
                                 "fifo.gpl: it is a FIFO, not a regular file"},
-                    FailureCase{"MissingFolderIsNamed", "GIMP Palette\n1 2 3\n", "no/such.gpl",
-                                1, "does not exist"}),
+                    FailureCase{"MissingFolderIsNamed", "GIMP Palette\n1 2 3\n", "no/such.gpl", 1,
+                                "does not exist"}),
     CaseName<FailureCase>);
 
 TEST(PaletteConvert, ShortPaletteIsPaddedWithBlackAndSaysSo) {

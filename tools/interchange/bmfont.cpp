@@ -200,7 +200,8 @@ Pairs TextPairs(std::string_view line, std::size_t number) {
         if (next >= line.size()) break;
         const std::size_t next_end = word_end(next);
         if (line.substr(next, next_end - next).find('=') != std::string_view::npos) break;
-        value += " " + std::string(line.substr(next, next_end - next));
+        value += ' ';  // appended, not " " + string: GCC 12 -O3 reports a false overlap
+        value += line.substr(next, next_end - next);
         at = next_end;
       }
     }

@@ -75,7 +75,10 @@ void PutLe32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 }
 
 void PutText(std::vector<std::uint8_t>& out, std::string_view text) {
-  out.insert(out.end(), text.begin(), text.end());
+  // Grown first, then filled: GCC 12 -O3 misreads the insert as an overflow.
+  const std::size_t at = out.size();
+  out.resize(at + text.size());
+  std::copy(text.begin(), text.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 std::vector<Rgb> Padded(const ColourTable& table) {

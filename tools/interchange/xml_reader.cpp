@@ -117,17 +117,19 @@ class Reader {
     const std::size_t end = text_.find(';', at_);
     if (end == std::string_view::npos || end - at_ > 12) Fail("an unfinished '&' reference");
     const std::string_view name = text_.substr(at_ + 1, end - at_ - 1);
+    // One character each (assigning a one-letter literal makes GCC 12 -O3
+    // report a false overlap).
     std::string out;
     if (name == "amp") {
-      out = "&";
+      out = '&';
     } else if (name == "lt") {
-      out = "<";
+      out = '<';
     } else if (name == "gt") {
-      out = ">";
+      out = '>';
     } else if (name == "quot") {
-      out = "\"";
+      out = '"';
     } else if (name == "apos") {
-      out = "'";
+      out = '\'';
     } else if (name.starts_with('#')) {
       const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
       const std::string_view digits = name.substr(hex ? 2 : 1);
