@@ -243,6 +243,29 @@ TEST_F(TourWindowTest, KeysReachGlyeditAsInItsOwnWindow) {
   EXPECT_EQ(sktest::ReadBytes(toured / "FONT000.GLY"), saved_own);
 }
 
+TEST_F(TourWindowTest, WithFramesEachDemoEndsByItselfAndTheTourAfterTheLast) {
+  WindowedProgram tour(*server_, "scrollkit", folder_.path(), {},
+                       {"play", "--frames", "20", "simple", "sinestrip"});
+  ASSERT_FALSE(tour.WaitForWindow().empty()) << tour.ErrorOutput();
+  EXPECT_EQ(tour.WaitForExit(kPatience), 0) << tour.ErrorOutput();
+}
+
+TEST_F(TourWindowTest, LoopGoesRoundBothWaysUntilEscape) {
+  WindowedProgram tour(*server_, "scrollkit", folder_.path(), {},
+                       {"play", "--loop", "simple", "sinestrip"});
+  const std::string window = tour.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << tour.ErrorOutput();
+  ASSERT_TRUE(TitleBecomes(window, "scrollkit tour - simple")) << Title(window);
+  for (const auto& [key, next] : {std::pair{"Right", "sinestrip"}, std::pair{"Right", "simple"},
+                                  std::pair{"Left", "sinestrip"}, std::pair{"space", "simple"}}) {
+    Type(window, std::string("key ") + key);
+    ASSERT_TRUE(TitleBecomes(window, std::string("scrollkit tour - ") + next))
+        << key << ": " << Title(window);
+  }
+  Type(window, "key Escape");
+  EXPECT_EQ(tour.WaitForExit(kPatience), 0) << tour.ErrorOutput();
+}
+
 TEST_F(TourWindowTest, ARunTimeErrorShowsItsMessageAndLeadsBackToTheMenu) {
   WindowedProgram tour(*server_, "scrollkit", folder_.path(), {},
                        {"play", "--font", (folder_ / "NOSUCH").string()});

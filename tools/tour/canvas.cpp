@@ -87,6 +87,25 @@ std::uint32_t TextColour(int index) {
               vpc::ExpandComponent(colours[at + 2]));
 }
 
+bool IsBlackScreen(const vpc::MachineState& state) {
+  if (state.mode == 0x13) {
+    std::array<bool, 256> lit{};
+    for (std::size_t i = 0; i < lit.size(); ++i) {
+      lit[i] = (state.dac[3 * i] | state.dac[3 * i + 1] | state.dac[3 * i + 2]) != 0;
+    }
+    return std::none_of(state.video.begin(), state.video.begin() + 320 * 200,
+                        [&](std::uint8_t pixel) { return lit[pixel]; });
+  }
+  // Text: blanks on a black background (the text colours' black is 0).
+  for (std::size_t cell = 0; cell < vpc::kTextBytes; cell += 2) {
+    const std::uint8_t code = state.text[cell];
+    const std::uint8_t attribute = state.text[cell + 1];
+    const bool blank = code == 0 || code == 32 || code == 255;
+    if ((attribute & 0x70) != 0 || (!blank && (attribute & 0x0F) != 0)) return false;
+  }
+  return true;
+}
+
 bool CursorShows(const vpc::MachineState& state) {
   return state.mode == 0x03 && state.cursor_row >= 0 && state.cursor_row < vpc::kTextRows &&
          state.cursor_column >= 0 && state.cursor_column < vpc::kTextColumns;

@@ -33,6 +33,8 @@ std::uint32_t TextColour(int index);
 // `cursor_on` (it blinks where the window host's does).
 void DrawMachineScreen(const vpc::MachineState& state, bool cursor_on, Canvas& canvas);
 bool CursorShows(const vpc::MachineState& state);
+// True when the screen shows nothing but black (the cursor aside).
+bool IsBlackScreen(const vpc::MachineState& state);
 // Rows first .. last of a mode 13h screen into a 320 x 200 canvas.
 void DrawGraphicsRows(const vpc::MachineState& state, int first, int last, Canvas& canvas);
 

@@ -27,6 +27,7 @@ using vpc::sdl::TourEvent;
 namespace {
 
 constexpr auto kOverlayTime = std::chrono::seconds(3);
+constexpr auto kBlackHold = std::chrono::seconds(1);
 // The text cursor is on for 8 frames and off for 8, as in the window host.
 constexpr auto kCursorPhase =
     std::chrono::nanoseconds(8 * vpc::kDotsPerFrame * 1'000'000'000ull / vpc::kDotsPerSecond);
@@ -108,6 +109,7 @@ class Tour {
   }
 
   void Start(int index) {
+    pictured_ = false;
     current_ = index;
     chosen_ = index;
     note_.clear();
@@ -306,9 +308,15 @@ class Tour {
         overlay_until_.reset();
         fresh = true;
       }
-      // Until the program's first present the window keeps what it showed:
-      // the menu or the last program's last screen, never a black page.
-      if (session_->HasPresented() && (fresh || CursorOn() != cursor_on_)) Draw();
+      // Until the program's first picture the window keeps what it showed:
+      // the menu or the last program's last screen. A demo's first present
+      // is often the black screen of its mode set, one retrace before its
+      // first frame, so black screens of its first moments are held back.
+      if (fresh && !pictured_) {
+        pictured_ = !IsBlackScreen(state_) || Clock::now() - started_ >= kBlackHold;
+        fresh = pictured_;
+      }
+      if (pictured_ && (fresh || CursorOn() != cursor_on_)) Draw();
     }
     const std::optional<int> status = session_->Status();
     if (!status) return;
@@ -390,6 +398,7 @@ class Tour {
   std::optional<vpc::Keystroke> intent_;
   std::optional<Clock::time_point> overlay_until_;
   bool cursor_on_ = false;
+  bool pictured_ = false;  // the program showed something but black
   // The program's screen as last drawn, to find the rows that changed.
   vpc::MachineState drawn_;
   bool drawn_valid_ = false;
