@@ -32,7 +32,7 @@
   // clockMs: the program's clock at its last picture; pictures: how many it
   // handed over, drawn: how many the page drew.
   const state = { phase: 'cover', exitCode: null, endLine: '', snapshots: [], runs: 0,
-    downloads: [], firstFrameMs: null, clockMs: 0, pictures: 0, drawn: 0 };
+    downloads: [], firstFrameMs: null, clockMs: 0, pictures: 0, drawn: 0, tones: [] };
   window.scrollkit = state;
   // A program's end unwinds its stack with an ExitStatus, which is no error.
   const isExit = (error) => error && error.name === 'ExitStatus';
@@ -62,8 +62,9 @@
   const sourceContext = source.getContext('2d');
   const wide = document.createElement('canvas');
   const wideContext = wide.getContext('2d');
-  let frame = null;  // the newest picture the program presented: {pixels, width, height}
+  let hasPicture = false;  // the source canvas holds the program's newest picture
   let frameShown = true;
+  let frameRequested = false;
 
   function layout() {
     const ratio = window.devicePixelRatio || 1;
@@ -82,16 +83,32 @@
     canvas.style.width = (w / ratio) + 'px';
     canvas.style.height = (h / ratio) + 'px';
     frameShown = false;
+    requestFrame();
   }
 
-  function draw() {
-    if (!frame) return;
-    const { width, height } = frame;
+  // A picture from the program, straight from its memory into the source
+  // canvas; the screen shows the newest one at the next animation frame.
+  function takePicture(pixels, width, height) {
     if (source.width !== width || source.height !== height) {
       source.width = width;
       source.height = height;
     }
-    sourceContext.putImageData(new ImageData(frame.pixels, width, height), 0, 0);
+    sourceContext.putImageData(new ImageData(pixels, width, height), 0, 0);
+    hasPicture = true;
+    frameShown = false;
+    requestFrame();
+  }
+
+  function requestFrame() {
+    if (frameRequested) return;
+    frameRequested = true;
+    requestAnimationFrame(animate);
+  }
+
+  function draw() {
+    if (!hasPicture) return;
+    const width = source.width;
+    const height = source.height;
     const w = canvas.width;
     const h = canvas.height;
     const kx = Math.ceil(w / width);
@@ -116,15 +133,15 @@
   }
 
   function animate() {
+    frameRequested = false;
     if (!frameShown) draw();
-    if (run) run.watchSaves();
-    requestAnimationFrame(animate);
   }
 
   new ResizeObserver(layout).observe(screen);
   window.addEventListener('resize', layout);
   layout();
-  requestAnimationFrame(animate);
+  // glyedit's saves are looked for a few times a second.
+  if (config.editor) setInterval(() => run && run.watchSaves(), 250);
 
   // ---- Sound: the speaker as a square wave -----------------------------------
   let audio = null;
@@ -151,6 +168,7 @@
   }
 
   function tone(hertz) {
+    if (state.tones.length < 100) state.tones.push(hertz);
     if (!audio) return;
     const now = audio.currentTime;
     if (hertz > 0 && hertz * 2 < audio.sampleRate) {
@@ -184,7 +202,7 @@
 
   function startRun() {
     if (run) run.dead = true;
-    tone(0);
+    if (audio) tone(0);
     state.phase = started ? 'running' : 'cover';
     state.exitCode = null;
     state.endLine = '';
@@ -199,10 +217,9 @@
       testFrames,
       keys: [],
       wake: null,
-      show(bytes, width, height, clockMs) {
+      show(pixels, width, height, clockMs) {
         if (page.dead) return;
-        frame = { pixels: new Uint8ClampedArray(bytes.buffer), width, height };
-        frameShown = false;
+        takePicture(pixels, width, height);
         state.clockMs = clockMs;
         state.pictures += 1;
       },
@@ -212,25 +229,24 @@
       offer(name, bytes) { download(name, bytes); },
       snapshot(kind, n, bytes) { state.snapshots.push({ kind, n, bytes }); },
       // glyedit's Alt+S: the saved font is offered as a download.
+      // The font file's stamp, from the start of the run on.
+      fontStamp() {
+        try {
+          const info = instance.FS.stat('/pack/' + args[0] + '.GLY');
+          return info.ino + ':' + info.mtime.getTime() + ':' + info.size;
+        } catch (error) {
+          return '';
+        }
+      },
       watchSaves() {
         if (page.dead || !instance || !config.editor || state.phase !== 'running') return;
-        for (const name of [args[0] + '.GLY']) {
-          let stamp;
-          try {
-            const info = instance.FS.stat('/pack/' + name);
-            stamp = info.ino + ':' + info.mtime.getTime() + ':' + info.size;
-          } catch (error) {
-            continue;
-          }
-          if (saved[name] === undefined) {
-            saved[name] = stamp;
-          } else if (saved[name] !== stamp) {
-            saved[name] = stamp;
-            files[name] = instance.FS.readFile('/pack/' + name);
-            say('Saved ' + name + ' in the page: it comes to you as a download.');
-            download(name, files[name]);
-          }
-        }
+        const name = args[0] + '.GLY';
+        const stamp = page.fontStamp();
+        if (stamp === saved[name]) return;
+        saved[name] = stamp;
+        files[name] = instance.FS.readFile('/pack/' + name);
+        say('Saved ' + name + ' in the page: it comes to you as a download.');
+        download(name, files[name]);
       },
     };
     page.watchSaves = page.watchSaves.bind(page);
@@ -257,6 +273,7 @@
         module.FS.mkdir('/pack');
         for (const [name, bytes] of Object.entries(files)) module.FS.writeFile('/pack/' + name, bytes);
         module.FS.chdir('/pack');
+        if (config.editor) saved[args[0] + '.GLY'] = page.fontStamp();
       }],
       onExit: (code) => {
         if (config.editor) {

@@ -173,6 +173,9 @@ test('glyedit saves with Alt+S the same font as the headless runner', async () =
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
   sameBytes(fs.readFileSync(saved), expected, 'saved font');
+  // The save's beep went to the speaker: a tone, then silence.
+  const tones = await page.evaluate(() => window.scrollkit.tones);
+  assert.deepEqual(tones.slice(-2), [10000, 0]);
   await page.keyboard.press('Escape');
   const end = await waitForEnd(page);
   assert.equal(end.code, 0, end.line);

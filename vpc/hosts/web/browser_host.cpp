@@ -33,7 +33,8 @@ EM_JS(double, web_now, (), { return performance.now(); });
 EM_JS(int, web_started, (), { return Module.page.started ? 1 : 0; });
 EM_JS(double, web_test_frames, (), { return Module.page.testFrames || 0; });
 EM_JS(void, web_show, (const void* pixels, int width, int height, double clock_ms), {
-  Module.page.show(HEAPU8.slice(pixels, pixels + width * height * 4), width, height, clock_ms);
+  const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+  Module.page.show(bytes, width, height, clock_ms);
 });
 EM_JS(void, web_tone, (int hertz), { Module.page.tone(hertz); });
 EM_JS(void, web_caption, (const char* text), { Module.page.caption(UTF8ToString(text)); });
@@ -77,6 +78,9 @@ constexpr double kFrameMs = 1000.0 * kDotsPerFrame / kDotsPerSecond;
 // The most the clock moves in one step: a tab that was hidden or stalled
 // comes back at most this far ahead, a few retraces, not all it missed.
 constexpr double kCatchUpMs = 4 * kFrameMs;
+// Waits shorter than this are spent in a loop on the clock rather than on
+// the page's timers, which wake a millisecond late at best.
+constexpr double kShortestWaitMs = 0.5;
 // On the virtual clock, the page gets its turn at least this often.
 constexpr double kYieldEveryMs = 12;
 // The text cursor is on for 8 frames and off for 8, as on the VGA.
@@ -142,6 +146,9 @@ class BrowserHost final : public Host, public Observer {
     }
     for (Tick(); Clock() < t; Tick()) {
       const double ms = static_cast<double>(t - Clock()) / kDotsPerMillisecond;
+      // The end of a retrace is 64 us away: the page's timers could not
+      // wake that soon, so such a wait is spent here.
+      if (ms < kShortestWaitMs) continue;
       web_wait(std::ceil(std::min(ms, kFrameMs)));
       TakeEvents();
     }
