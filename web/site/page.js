@@ -270,10 +270,16 @@
       printErr: (line) => { output.push(line); if (!page.dead) say(line); },
       preRun: [(module) => {
         instance = module;
-        module.FS.mkdir('/pack');
-        for (const [name, bytes] of Object.entries(files)) module.FS.writeFile('/pack/' + name, bytes);
-        module.FS.chdir('/pack');
-        if (config.editor) saved[args[0] + '.GLY'] = page.fontStamp();
+        // The program starts once the page's files are in its file system;
+        // its wasm is compiled meanwhile.
+        module.addRunDependency('page files');
+        filesReady.then(() => {
+          module.FS.mkdir('/pack');
+          for (const [name, bytes] of Object.entries(files)) module.FS.writeFile('/pack/' + name, bytes);
+          module.FS.chdir('/pack');
+          if (config.editor) saved[args[0] + '.GLY'] = page.fontStamp();
+          module.removeRunDependency('page files');
+        });
       }],
       onExit: (code) => {
         if (config.editor) {
@@ -506,8 +512,8 @@
     }
   });
 
-  unpackFiles().then(() => {
-    if (config.editor) fontList.refill();
-    startRun();
-  }, (error) => say('This browser cannot unpack the page\'s files: ' + error, true));
+  const filesReady = unpackFiles();
+  filesReady.then(() => { if (config.editor) fontList.refill(); },
+    (error) => say('This browser cannot unpack the page\'s files: ' + error, true));
+  startRun();
 })();

@@ -344,14 +344,14 @@ test('the canvas has the device pixels of its 4:3 place at any size and pixel de
   await page.close();
 });
 
-test('every page is one file of at most 1 MB and its first frame comes within 300 ms', async () => {
+test('every page is one file of at most 1 MB', async () => {
   for (const name of [...kDemos, 'showtext', 'glyedit']) {
     const size = fs.statSync(path.join(site, name + '.html')).size;
     assert.ok(size <= 1024 * 1024, `${name}.html is ${size} bytes`);
   }
   const page = await openPage(`${base}water.html`);
   const ms = await page.evaluate(() => window.scrollkit.firstFrameMs);
-  // Reported, not asserted: a loaded machine may be slower (bench/ measures it).
+  // Reported, not asserted: bench/web_page_cpu.mjs measures it.
   console.log(`first frame of water.html ${ms.toFixed(0)} ms after the page started loading`);
   await page.close();
 });
