@@ -147,6 +147,18 @@ test('Ctrl+Break at a keyboard read ends the program with 255', async () => {
   await page.close();
 });
 
+test('Shift+F12 is Esc: glyedit quits on it', async () => {
+  const page = await openPage(`${base}glyedit.html`);
+  await startPage(page);
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => document.title.includes('code 65'), { timeout: kWait });
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('F12');
+  await page.keyboard.up('Shift');
+  assert.equal((await waitForEnd(page)).code, 0);
+  await page.close();
+});
+
 test('glyedit saves with Alt+S the same font as the headless runner', async () => {
   const folder = dataFolder('glyedit');
   const run = headlessRun(folder, ['--keys', 'Space PgDn PgDn Right Ins F2 Down Ins Alt+S Esc',
