@@ -6,7 +6,7 @@ function(scrollkit_program name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vpc_main ${ARG_LIBS})
   # The data files it opens sit beside it in the build folder.
-  add_dependencies(${name} pack_data)
+  add_dependencies(${name} pack_data scrollkit_window)
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/scrollkit)
   set_property(GLOBAL APPEND PROPERTY SCROLLKIT_PROGRAMS ${name})
 endfunction()

@@ -26,9 +26,19 @@ struct WindowOptions {
 
 // The SDL2 window host. The window opens only when the program first needs
 // the screen or the keyboard; its capture keys write through `captures`,
-// which must outlive the host.
+// which must outlive the host. It is loaded from its module beside the
+// executable (kWindowModule); when that fails the program ends with status
+// 1 and the reason, since nothing could be seen.
 std::unique_ptr<Host> MakeWindowHost(std::string_view program_name, Captures& captures,
                                      const WindowOptions& options);
+
+// The window host's module and the one function it exports. The module is
+// never linked into a program: it drives the program's own machine through
+// the symbols the program exports.
+inline constexpr const char* kWindowModule = "scrollkit-window.so";
+inline constexpr const char* kWindowEntry = "scrollkit_window_host";
+using WindowHostEntry = void (*)(std::string_view program_name, Captures& captures,
+                                 const WindowOptions& options, std::unique_ptr<Host>& host);
 
 // The tour's host (tour/): the screen goes to the tour's window through the
 // shared screen in memfd `screen_fd`, keys and sound over `socket`. Null

@@ -172,6 +172,13 @@ class WindowHost final : public Host {
     const char* asked_driver = SDL_getenv("SDL_VIDEODRIVER");
     const bool driver_asked = asked_driver != nullptr && *asked_driver != 0;
     if (!driver_asked && !HaveDisplay()) NoDisplay();
+    // With no session bus, SDL's input-method and screensaver calls would
+    // have D-Bus start one (dbus-launch) for a program that needs neither:
+    // tens of milliseconds before the first picture. The screensaver is
+    // still held off through the X server.
+    if (SDL_getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
+      setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("cannot start the video");
     // SDL falls back to drivers that show nothing; only a user asks for them.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -339,6 +346,7 @@ class WindowHost final : public Host {
         pixels_[i] = std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2];
       }
     }
+    text_taken_ = state.mode != 0x13;
     mode_ = state.mode;
     cursor_row_ = state.cursor_row;
     cursor_column_ = state.cursor_column;
@@ -404,6 +412,10 @@ class WindowHost final : public Host {
   void Redraw(bool whole = false) {
     if (!has_picture_) return screen_.Refresh();
     if (mode_ == 0x13) return RedrawGraphics(whole);
+    if (!whole && !text_taken_ && shown_.size() == pixels_.size() && shown_w_ == picture_w_) {
+      return RedrawCursor();
+    }
+    text_taken_ = false;
     cursor_shown_ = CursorBlinks() && CursorVisible();
     frame_ = pixels_;
     if (cursor_shown_) DrawCursor(frame_);
@@ -421,6 +433,25 @@ class WindowHost final : public Host {
     shown_.swap(frame_);
     shown_w_ = picture_w_;
     if (first > last) return;
+    screen_.Draw(shown_, picture_w_, picture_h_, first, last);
+  }
+
+  // The text picture is what the window shows: only the cursor's two rows
+  // change when it blinks.
+  void RedrawCursor() {
+    const bool visible = CursorBlinks() && CursorVisible();
+    if (visible == cursor_shown_) return;
+    cursor_shown_ = visible;
+    const int first = cursor_row_ * 16 + kCursorFirstRow;
+    const int last = first + kCursorRows - 1;
+    if (first < 0 || last >= picture_h_) return;
+    const auto width = static_cast<std::size_t>(picture_w_);
+    const auto begin = static_cast<std::size_t>(first) * width;
+    const auto end = static_cast<std::size_t>(last + 1) * width;
+    std::copy(pixels_.begin() + static_cast<std::ptrdiff_t>(begin),
+              pixels_.begin() + static_cast<std::ptrdiff_t>(end),
+              shown_.begin() + static_cast<std::ptrdiff_t>(begin));
+    if (visible) DrawCursor(shown_);
     screen_.Draw(shown_, picture_w_, picture_h_, first, last);
   }
 
@@ -484,6 +515,7 @@ class WindowHost final : public Host {
   int cursor_column_ = 0;
   std::uint8_t cursor_attribute_ = 0x07;
   bool cursor_shown_ = false;
+  bool text_taken_ = false;  // a text picture was taken and not yet drawn
 
   sdl::KeyTranslator keys_;
   sdl::Speaker speaker_;
@@ -493,9 +525,10 @@ class WindowHost final : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> MakeWindowHost(std::string_view program_name, Captures& captures,
-                                     const WindowOptions& options) {
-  return std::make_unique<WindowHost>(program_name, captures, options);
+// The module's entry (kWindowEntry), found by name when the module is loaded.
+extern "C" void scrollkit_window_host(std::string_view program_name, Captures& captures,
+                                      const WindowOptions& options, std::unique_ptr<Host>& host) {
+  host = std::make_unique<WindowHost>(program_name, captures, options);
 }
 
 }  // namespace vpc
