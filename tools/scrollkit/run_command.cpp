@@ -15,6 +15,7 @@
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/show_command.h"
 #include "tools/scrollkit/usage.h"
+#include "vpc/capture/video_recorder.h"
 #include "vpc/core/exit_status.h"
 #include "vpc/runner/keynames.h"
 
@@ -35,6 +36,10 @@ struct RunOptions {
   std::string dump;
   std::string png;
   std::string gif;
+  std::string video;
+  std::int64_t video_fps = 0;
+  bool video_fps_given = false;
+  bool lossless = false;
   std::string scale = "1";
   std::string keys_file;
   std::string fault;
@@ -112,6 +117,25 @@ void CheckFault(const std::string& fault) {
   }
 }
 
+void CheckVideo(const RunOptions& options) {
+  if (options.video.empty()) {
+    if (options.video_fps_given || options.lossless) {
+      RunUsageError("--video-fps and --lossless go with --video FILE");
+    }
+    return;
+  }
+  std::string extension = fs::path(options.video).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  if (extension != ".mp4" && extension != ".webm") {
+    RunUsageError("--video writes .mp4 or .webm files, not \"" + options.video + "\"");
+  }
+  if (options.video_fps_given && (options.video_fps < 1 || options.video_fps > vpc::kMaxVideoFps)) {
+    RunUsageError("--video-fps must be a whole number from 1 to " +
+                  std::to_string(vpc::kMaxVideoFps) + ", not " + std::to_string(options.video_fps));
+  }
+}
+
 vpc::RunnerConfig MakeConfig(const RunOptions& options) {
   if (!IsProgram(options.program)) {
     RunUsageError("unknown program \"" + options.program + "\" (programs: " + ProgramList() + ")");
@@ -146,6 +170,10 @@ vpc::RunnerConfig MakeConfig(const RunOptions& options) {
   config.recording.dump_dir = Absolute("--dump", options.dump);
   config.recording.png_file = Absolute("--png", options.png);
   config.recording.gif_file = Absolute("--gif", options.gif);
+  CheckVideo(options);
+  config.recording.video_file = Absolute("--video", options.video);
+  config.recording.video_fps = static_cast<unsigned>(options.video_fps);
+  config.recording.video_lossless = options.lossless;
   config.file_fault = options.fault;
   if (options.headless && !options.stats.empty()) {
     RunUsageError("--stats times the window, so it does not go with --headless");
@@ -278,6 +306,17 @@ void AddRunCommand(CLI::App& app) {
   run->add_option("--png", options->png, "Write the screen of the last snapshot as a PNG")
       ->type_name("FILE");
   run->add_option("--gif", options->gif, "Record the run as an animated GIF")->type_name("FILE");
+  run->add_option("--video", options->video,
+                  "Record the run as a video (.mp4: H.264, .webm: VP9) at exactly the screen's "
+                  "rate of 70.086 frames a second, 1600x1200, with the speaker as sound")
+      ->type_name("FILE");
+  run->add_option("--video-fps", options->video_fps,
+                  "Frames a second of --video instead of the screen's (1..70): each frame shows "
+                  "the retrace nearest its time")
+      ->type_name("N")
+      ->each([options](const std::string&) { options->video_fps_given = true; });
+  run->add_flag("--lossless", options->lossless,
+                "--video in RGB without loss instead of yuv420p (larger; not for browsers)");
   run->add_option("--scale", options->scale,
                   "Integer scale of --png and --gif pictures (1: 320x200 graphics, 640x400 text)")
       ->type_name("K");

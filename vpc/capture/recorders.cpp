@@ -9,6 +9,7 @@
 
 #include "vpc/capture/gif_recorder.h"
 #include "vpc/capture/picture.h"
+#include "vpc/capture/video_recorder.h"
 #include "vpc/core/atomic_file.h"
 #include "vpc/core/exit_status.h"
 #include "vpc/core/machine.h"
@@ -172,6 +173,16 @@ std::vector<std::unique_ptr<Observer>> MakeRecorders(const RecordingRequest& req
     auto gif = std::make_unique<GifRecorder>(request.gif_file, request.scale);
     error = gif->error();
     recorders.push_back(std::move(gif));
+  }
+  if (error.empty() && !request.video_file.empty()) {
+#if defined(SCROLLKIT_VIDEO)
+    auto video = std::make_unique<VideoRecorder>(
+        request.video_file, VideoSettings{request.video_fps, request.video_lossless});
+    error = video->error();
+    recorders.push_back(std::move(video));
+#else
+    error = "cannot write " + request.video_file + ": this build records no video";
+#endif
   }
   if (!error.empty()) {
     recorders.clear();  // discards the files they began

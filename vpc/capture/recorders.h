@@ -1,5 +1,5 @@
 // The runner's recorders: snapshots and events.log (--dump), the picture of
-// the last snapshot (--png), the recording of the run (--gif).
+// the last snapshot (--png), the recording of the run (--gif, --video).
 #pragma once
 
 #include <memory>
@@ -15,6 +15,9 @@ struct RecordingRequest {
   std::string dump_dir;
   std::string png_file;
   std::string gif_file;
+  std::string video_file;
+  unsigned video_fps = 0;  // 0: the screen's own rate
+  bool video_lossless = false;
   unsigned scale = 1;  // of the PNG and GIF pictures
 };
 

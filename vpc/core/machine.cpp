@@ -272,6 +272,10 @@ const MachineState& State() {
   return M().state;
 }
 
+Dots MachineTime() {
+  return M().now;
+}
+
 void SetTerminateHandler(TerminateHandler handler) {
   TheTerminateHandler = handler;
 }

@@ -35,6 +35,9 @@ void PressKey(const Keystroke& key);
 void RequestClose();
 
 const MachineState& State();
+// The machine's time as the program last saw it (the recorders time the
+// speaker's tones by it).
+Dots MachineTime();
 
 // Ends the process: logs "exit CODE", lets observers write their files,
 // shuts the host down and exits. Used by Halt, RunError and the runner's stop.

@@ -105,6 +105,9 @@ std::string EncodeRunnerConfig(const RunnerConfig& config) {
   out << "dump=" << Hex(config.recording.dump_dir) << ';';
   out << "png=" << Hex(config.recording.png_file) << ';';
   out << "gif=" << Hex(config.recording.gif_file) << ';';
+  out << "video=" << Hex(config.recording.video_file) << ';';
+  out << "vfps=" << config.recording.video_fps << ';';
+  out << "lossless=" << (config.recording.video_lossless ? 1 : 0) << ';';
   out << "report=" << Hex(config.key_report) << ';';
   out << "fault=" << Hex(config.file_fault) << ';';
   out << "capture=" << Hex(config.capture_dir) << ';';
@@ -151,6 +154,10 @@ std::optional<RunnerConfig> DecodeRunnerConfig(std::string_view text, std::strin
       config.verbose = value == "1";
     } else if (name == "frames") {
       ok = ParseNumber(value, config.frames);
+    } else if (name == "vfps") {
+      ok = ParseNumber(value, config.recording.video_fps);
+    } else if (name == "lossless") {
+      config.recording.video_lossless = value == "1";
     } else if (name == "scale") {
       ok = ParseNumber(value, config.recording.scale) && config.recording.scale >= 1;
     } else if (name == "keys") {
@@ -196,6 +203,7 @@ std::optional<RunnerConfig> DecodeRunnerConfig(std::string_view text, std::strin
       if (ok && name == "dump") config.recording.dump_dir = *decoded;
       if (ok && name == "png") config.recording.png_file = *decoded;
       if (ok && name == "gif") config.recording.gif_file = *decoded;
+      if (ok && name == "video") config.recording.video_file = *decoded;
       if (ok && name == "report") config.key_report = *decoded;
       if (ok && name == "fault") config.file_fault = *decoded;
       if (ok && name == "capture") config.capture_dir = *decoded;

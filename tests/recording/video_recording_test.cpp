@@ -1,0 +1,186 @@
+// A recorded video decoded again: one frame for every retrace (none dropped,
+// none doubled) at exactly the screen's rate, each the snapshot of its
+// retrace in 5x6 blocks; the nearest retrace at another rate; the speaker as
+// sound, lasting as long as the picture; and the recordings it refuses.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/recording/video_decode.h"
+#include "tests/support/run.h"
+#include "tests/support/snapshot_picture.h"
+#include "vpc/capture/video_recorder.h"
+#include "vpc/core/clock.h"
+#include "vpc/core/exit_status.h"
+
+namespace sktest {
+namespace {
+
+struct VideoCase {
+  const char* name;
+  const char* file;
+  bool lossless;
+  unsigned fps;  // 0: the screen's rate
+};
+
+// The mean difference of two 320x200 RGB pictures, per channel value.
+double MeanDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  double sum = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) sum += std::abs(int{a[i]} - int{b[i]});
+  return sum / static_cast<double>(a.size());
+}
+
+// One audio frame of the encoders (AAC 1024, Opus 960 samples) at most.
+constexpr double kSoundSlack = 1024.0 / vpc::kAudioRate;
+
+class VideoRecording : public testing::TestWithParam<VideoCase> {};
+
+TEST_P(VideoRecording, ShowsEveryRetraceOnceAtItsTime) {
+  const VideoCase& c = GetParam();
+  constexpr int kRetraces = 90;
+  const TempDir dir;
+  const fs::path video_file = dir / c.file;
+  std::vector<std::string> args{"run",      "--headless",
+                                "--frames", std::to_string(kRetraces),
+                                "--dump",   (dir / "dump").string(),
+                                "--video",  video_file.string()};
+  if (c.lossless) args.push_back("--lossless");
+  if (c.fps != 0) {
+    args.push_back("--video-fps");
+    args.push_back(std::to_string(c.fps));
+  }
+  args.push_back("flybar");  // palette animation and movement in every frame
+  const RunResult run = RunScrollkit(args, BuildDir());
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(run.err.empty()) << run.err;
+
+  const DecodedVideo video = DecodeVideo(video_file);
+  EXPECT_EQ(video.width, vpc::kVideoWidth);
+  EXPECT_EQ(video.height, vpc::kVideoHeight);
+  EXPECT_EQ(video.pixel_format, c.lossless ? "gbrp" : "yuv420p");
+  std::uint64_t expected_frames = 0;
+  while (vpc::RetraceOfVideoFrame(expected_frames, c.fps) <= kRetraces) ++expected_frames;
+  ASSERT_EQ(video.frames.size(), expected_frames);
+
+  // The screen's rate is the exact fraction of the dot clock.
+  const double period =
+      c.fps == 0 ? static_cast<double>(vpc::kDotsPerFrame) / vpc::kDotsPerSecond : 1.0 / c.fps;
+  if (std::string(c.file).ends_with(".mp4")) {
+    const std::uint64_t num = c.fps == 0 ? vpc::kDotsPerSecond : c.fps;
+    const std::uint64_t den = c.fps == 0 ? vpc::kDotsPerFrame : 1;
+    EXPECT_EQ(static_cast<std::uint64_t>(video.rate_num) * den,
+              static_cast<std::uint64_t>(video.rate_den) * num);
+  }
+  // WebM counts time in milliseconds: each frame within half of one.
+  const double time_slack = std::string(c.file).ends_with(".webm") ? 0.0005 : 1e-9;
+  for (std::size_t j = 0; j < video.times.size(); ++j) {
+    EXPECT_NEAR(video.times[j] - video.times[0], static_cast<double>(j) * period, time_slack)
+        << "frame " << j;
+  }
+
+  for (std::size_t j = 0; j < video.frames.size(); ++j) {
+    // Lossless: every frame, exactly; otherwise a few, closely.
+    if (!c.lossless && j % 29 != 0) continue;
+    const int retrace = static_cast<int>(vpc::RetraceOfVideoFrame(j, c.fps));
+    const vpc::Picture expected = PictureOf(ReadSnapshot(FrameFile(dir / "dump", retrace)));
+    SCOPED_TRACE("frame " + std::to_string(j) + " shows retrace " + std::to_string(retrace));
+    if (c.lossless) {
+      EXPECT_TRUE(video.blocks_uniform[j]) << "a screen pixel is not one 5x6 block";
+      EXPECT_TRUE(video.frames[j] == expected.rgb);
+    } else {
+      EXPECT_LT(MeanDifference(video.frames[j], expected.rgb), 3.0);
+    }
+  }
+
+  const double picture_seconds = static_cast<double>(video.frames.size()) * period;
+  const double sound_seconds =
+      static_cast<double>(video.audio_samples) / static_cast<double>(video.audio_rate);
+  EXPECT_NEAR(sound_seconds, picture_seconds, kSoundSlack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, VideoRecording,
+                         testing::Values(VideoCase{"Mp4", "run.mp4", false, 0},
+                                         VideoCase{"WebM", "run.webm", false, 0},
+                                         VideoCase{"Mp4Lossless", "run.mp4", true, 0},
+                                         VideoCase{"WebMLossless", "run.webm", true, 0},
+                                         VideoCase{"Mp4At60", "run.mp4", true, 60}),
+                         [](const testing::TestParamInfo<VideoCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// The editor's beep after a save (10 kHz for 100 ms) is on the sound track,
+// and only there; a text-mode screen (its help) is halved into the frame.
+TEST(VideoRecordingSound, TheSpeakersToneIsTheSoundTrack) {
+  const TempDir dir;
+  for (const char* data : {"FONT000.GLY", "FONT000.PAL"}) CopyDataFile(data, dir.path());
+  const fs::path video_file = dir / "editor.mp4";
+  const RunResult run = RunScrollkit({"run", "--headless", "--keys", "Space Alt+S Esc", "--video",
+                                      video_file.string(), "glyedit", "FONT000"},
+                                     dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const DecodedVideo video = DecodeVideo(video_file);
+  ASSERT_GT(video.frames.size(), 3u);
+  double loud = 0;
+  for (const float sample : video.audio) loud += std::abs(sample) > 0.1f ? 1 : 0;
+  const double loud_seconds = loud / video.audio_rate;
+  EXPECT_NEAR(loud_seconds, 0.100, 0.030);
+  const double picture_seconds = static_cast<double>(video.frames.size()) *
+                                 static_cast<double>(vpc::kDotsPerFrame) / vpc::kDotsPerSecond;
+  EXPECT_NEAR(static_cast<double>(video.audio_samples) / video.audio_rate, picture_seconds,
+              kSoundSlack);
+}
+
+struct Refusal {
+  const char* name;
+  std::vector<std::string> options;
+  int status;
+  std::string said;
+};
+
+class VideoRefusal : public testing::TestWithParam<Refusal> {};
+
+TEST_P(VideoRefusal, SaysWhyAndLeavesNothing) {
+  const TempDir dir;
+  fs::create_directory(dir / "taken.mp4");
+  std::vector<std::string> args{"run", "--headless", "--frames", "5"};
+  for (const std::string& option : GetParam().options) {
+    args.push_back(option.starts_with("@") ? (dir / option.substr(1)).string() : option);
+  }
+  args.push_back("simple");
+  const RunResult run = RunScrollkit(args, BuildDir());
+  EXPECT_EQ(run.exit_code, GetParam().status) << run.err;
+  EXPECT_NE(run.err.find(GetParam().said), std::string::npos) << run.err;
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"taken.mp4"});
+  EXPECT_TRUE(fs::is_directory(dir / "taken.mp4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VideoRefusal,
+    testing::Values(
+        Refusal{"OtherKind", {"--video", "@run.avi"}, vpc::exit_status::kUsage, ".mp4 or .webm"},
+        Refusal{"FpsZero",
+                {"--video", "@run.mp4", "--video-fps", "0"},
+                vpc::exit_status::kUsage,
+                "--video-fps"},
+        Refusal{"FpsTooHigh",
+                {"--video", "@run.mp4", "--video-fps", "71"},
+                vpc::exit_status::kUsage,
+                "--video-fps"},
+        Refusal{"LosslessAlone", {"--lossless"}, vpc::exit_status::kUsage, "--video FILE"},
+        Refusal{"NoSuchFolder",
+                {"--video", "@none/run.mp4"},
+                vpc::exit_status::kSoftware,
+                "cannot write"},
+        Refusal{
+            "TargetIsAFolder", {"--video", "@taken.mp4"}, vpc::exit_status::kSoftware, "a folder"}),
+    [](const testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace sktest

@@ -1,0 +1,95 @@
+// The recording of a run as a video (--video FILE.mp4 or FILE.webm). Every
+// retrace is one frame, at exactly the screen's rate of 25175000 / 359200
+// (about 70.086) frames a second, so picture and sound never drift; or, at
+// a frame rate of its own (--video-fps 60), each frame shows the retrace
+// nearest its time. Frame 0 is retrace 1.
+//
+// Every pixel of the 320x200 screen becomes a block of 5 x 6 (1600 x 1200,
+// the 4:3 shape of the monitor); a text-mode screen is halved into 320x200
+// first, as the GIF recording fits it. The picture goes out as yuv420p
+// (H.264 in .mp4, VP9 in .webm), or without loss as RGB (--lossless). The
+// speaker's tones are the sound track, as a square wave.
+//
+// The video appears whole when the run ends; a run that stops on a failure
+// leaves no file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vpc/core/clock.h"
+#include "vpc/core/host.h"
+
+namespace vpc {
+
+inline constexpr int kVideoPixelWidth = 5;
+inline constexpr int kVideoPixelHeight = 6;
+inline constexpr int kVideoWidth = 320 * kVideoPixelWidth;    // 1600
+inline constexpr int kVideoHeight = 200 * kVideoPixelHeight;  // 1200
+inline constexpr int kAudioRate = 48000;
+inline constexpr unsigned kMaxVideoFps = 70;
+
+struct VideoSettings {
+  unsigned fps = 0;  // 0: the screen's own rate, one frame per retrace
+  bool lossless = false;
+};
+
+// The retrace (from 1) that video frame j (from 0) shows.
+constexpr std::uint64_t RetraceOfVideoFrame(std::uint64_t j, unsigned fps) {
+  if (fps == 0) return j + 1;
+  // j / fps seconds after retrace 1, counted in frames of the screen: nearest.
+  const std::uint64_t dots = j * kDotsPerSecond;
+  const std::uint64_t frame = std::uint64_t{fps} * kDotsPerFrame;
+  return 1 + (2 * dots + frame) / (2 * frame);
+}
+
+// How many audio samples the first `frames` video frames last.
+constexpr std::uint64_t AudioSamplesOfVideo(std::uint64_t frames, unsigned fps) {
+  if (fps == 0) return frames * kDotsPerFrame * kAudioRate / kDotsPerSecond;
+  return frames * kAudioRate / fps;
+}
+
+class VideoEncoder;
+
+class VideoRecorder final : public Observer {
+ public:
+  // Checks the target and starts the encoders; false from ok() (and a
+  // reason) when it cannot.
+  VideoRecorder(std::string path, VideoSettings settings);
+  ~VideoRecorder() override;
+  VideoRecorder(const VideoRecorder&) = delete;
+  VideoRecorder& operator=(const VideoRecorder&) = delete;
+
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  void OnEvent(std::string_view line) override;
+  void OnRetrace(std::uint64_t n, const MachineState& state) override;
+  void OnRead(std::uint64_t n, const MachineState& state) override;
+  void OnFinal(const MachineState& state) override;
+
+ private:
+  void WriteFrame(const MachineState& state);
+  // Renders the sound up to (not including) machine time `until`.
+  void RenderSoundUntil(Dots until);
+  void RenderSamples(std::uint64_t samples);
+
+  std::string path_;
+  VideoSettings settings_;
+  std::string error_;
+  std::unique_ptr<VideoEncoder> encoder_;
+  std::uint64_t frames_ = 0;
+  std::uint64_t samples_ = 0;
+  unsigned tone_ = 0;  // hertz; 0: silent
+  double phase_ = 0;
+  struct ToneChange {
+    Dots at;
+    unsigned hertz;
+  };
+  std::vector<ToneChange> changes_;  // not yet rendered, in time order
+  std::unique_ptr<MachineState> last_read_;
+};
+
+}  // namespace vpc
