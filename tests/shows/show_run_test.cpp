@@ -221,6 +221,35 @@ TEST(NewShowCommandTest, NamesTheFontRelativeToTheShow) {
   EXPECT_EQ(played.exit_code, 0) << played.err;
 }
 
+// --text goes into the show as written (quotes, backslashes, '|' parting
+// showtext's lines); a font that is not beside the show is one of the pack's.
+TEST(NewShowCommandTest, PutsTheTextAndAPackFontIntoTheShow) {
+  const TempDir dir;
+  const std::string text = "SAY \"HI\" \\ OK\t!";
+  ASSERT_EQ(sktest::RunScrollkit(
+                {"new", "a.show", "--effect", "simple", "--text", text, "--font", "FONT003.GLY"},
+                dir.path())
+                .exit_code,
+            0);
+  ASSERT_EQ(sktest::RunScrollkit({"new", "b.show", "--effect", "showtext", "--text", "ONE|T\"WO|"},
+                                 dir.path())
+                .exit_code,
+            0);
+  const showlib::ShowResult a = showlib::ReadShow((dir / "a.show").string(), sktest::BuildDir());
+  ASSERT_TRUE(a.show.has_value()) << a.error.Format();
+  EXPECT_EQ(a.show->text_lines, std::vector<std::string>{text});
+  EXPECT_EQ(a.show->font_file, (sktest::BuildDir() / "FONT003.GLY").lexically_normal().string());
+  EXPECT_EQ(a.show->palette_file, (sktest::BuildDir() / "FONT003.PAL").lexically_normal().string());
+  const showlib::ShowResult b = showlib::ReadShow((dir / "b.show").string());
+  ASSERT_TRUE(b.show.has_value()) << b.error.Format();
+  EXPECT_EQ(b.show->text_lines, (std::vector<std::string>{"ONE", "T\"WO", ""}));
+  for (const char* show : {"a.show", "b.show"}) {
+    const sktest::RunResult run =
+        sktest::RunScrollkit({"run", "--headless", "--frames", "20", show}, dir.path());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+  }
+}
+
 TEST(NewShowCommandTest, RefusesWhatItCannotDoAndWritesNothing) {
   const TempDir dir;
   WriteText(dir / "taken.show", "mine\n");

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/usage.h"
 #include "tools/showlib/show_file.h"
 #include "vpc/core/exit_status.h"
@@ -19,6 +20,7 @@ struct NewOptions {
   std::string file;
   std::string effect;
   std::string font;
+  std::string text;
 };
 
 // The font as the new show names it: relative to the show's folder.
@@ -42,12 +44,15 @@ void WriteNewShow(const NewOptions& options) {
               << " already exists; it is left as it is (give another name)\n";
     ExitWith(vpc::exit_status::kUsage);
   }
-  const std::string font = options.font.empty() ? "" : FontNameInShow(options.file, options.font);
-  const std::string text = showlib::StarterShow(*effect, font);
+  // A font beside the show or elsewhere is named relative to the show; a
+  // name that is neither is left as given (one of the pack's fonts).
+  std::string font = options.font;
+  if (!font.empty() && fs::exists(font, error)) font = FontNameInShow(options.file, font);
+  const std::string text = showlib::StarterShow(*effect, font, options.text);
   // Check the show as a later run will, before anything is written.
-  const showlib::ShowResult checked = showlib::ParseShow(text, options.file);
+  const showlib::ShowResult checked = showlib::ParseShow(text, options.file, FindPackLayout().data);
   if (!checked.show) {
-    std::cerr << "scrollkit: --font " << options.font << ": " << checked.error.message << "\n";
+    std::cerr << "scrollkit: no show written: " << checked.error.message << "\n";
     ExitWith(vpc::exit_status::kBadData);
   }
   const fs::path temporary = options.file + ".new";
@@ -79,7 +84,7 @@ bool IsShowFile(std::string_view name) {
 }
 
 LoadedShow LoadShowOrExit(const std::string& path) {
-  const showlib::ShowResult result = showlib::ReadShow(path);
+  const showlib::ShowResult result = showlib::ReadShow(path, FindPackLayout().data);
   if (!result.show) {
     std::cerr << "scrollkit: " << result.error.Format() << "\n";
     ExitWith(vpc::exit_status::kBadData);
@@ -105,6 +110,11 @@ void AddNewCommand(CLI::App& app) {
       ->add_option("--font", options->font,
                    "A .GLY font file (its .PAL palette beside it) instead of the effect's own")
       ->type_name("FILE");
+  command
+      ->add_option("--text", options->text,
+                   "The text to scroll (for showtext: lines parted by '|') instead of an "
+                   "example")
+      ->type_name("TEXT");
   command->footer(
       "Then:  scrollkit play NAME.show           in the window\n"
       "       scrollkit run --headless --frames 701 --gif NAME.gif NAME.show\n"

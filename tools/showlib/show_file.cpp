@@ -3,6 +3,7 @@
 #include <toml++/toml.h>
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -62,9 +63,21 @@ std::string Lower(std::string text) {
   return text;
 }
 
-fs::path Resolve(const fs::path& folder, const std::string& name) {
+// Where a show's relative names are looked up: beside the show, then among
+// the pack's own data files (so `font = "FONT003.GLY"` names the pack's).
+struct Folders {
+  fs::path show;
+  fs::path pack_data;  // empty: none
+};
+
+fs::path Resolve(const Folders& folders, const std::string& name) {
   const fs::path path(name);
-  return (path.is_absolute() ? path : folder / path).lexically_normal();
+  if (path.is_absolute()) return path.lexically_normal();
+  const fs::path beside = (folders.show / path).lexically_normal();
+  std::error_code error;
+  if (fs::exists(beside, error) || folders.pack_data.empty()) return beside;
+  const fs::path in_pack = (folders.pack_data / path).lexically_normal();
+  return fs::exists(in_pack, error) ? in_pack : beside;
 }
 
 std::vector<std::uint8_t> ReadNamedFile(const toml::node& node, const fs::path& path,
@@ -154,7 +167,7 @@ std::vector<std::string> CheckedLines(const toml::node& node) {
   return lines;
 }
 
-Show ReadTable(const toml::table& table, const fs::path& folder) {
+Show ReadTable(const toml::table& table, const Folders& folders) {
   for (auto&& [key, node] : table) {
     const std::string name = RestoreFromParser(key.str());
     if (std::find(kKeys.begin(), kKeys.end(), name) == kKeys.end()) {
@@ -194,7 +207,7 @@ Show ReadTable(const toml::table& table, const fs::path& folder) {
   const toml::node* font = table.get("font");
   const toml::node* palette = table.get("palette");
   if (font != nullptr) {
-    const fs::path path = Resolve(folder, StringOf(*font, "font", "a .GLY file"));
+    const fs::path path = Resolve(folders, StringOf(*font, "font", "a .GLY file"));
     CheckFont(*font, path);
     show.font_file = path.string();
     if (palette == nullptr) {
@@ -209,7 +222,7 @@ Show ReadTable(const toml::table& table, const fs::path& folder) {
     }
   }
   if (palette != nullptr) {
-    const fs::path path = Resolve(folder, StringOf(*palette, "palette", "a .PAL file"));
+    const fs::path path = Resolve(folders, StringOf(*palette, "palette", "a .PAL file"));
     CheckPalette(*palette, path);
     show.palette_file = path.string();
   }
@@ -241,10 +254,12 @@ std::string ShowError::Format() const {
   return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
 }
 
-ShowResult ParseShow(std::string_view text, const std::string& file) {
+ShowResult ParseShow(std::string_view text, const std::string& file,
+                     const std::filesystem::path& pack_data) {
   ShowResult result;
   result.error.file = file;
-  const fs::path folder = fs::absolute(fs::path(file)).parent_path();
+  const Folders folders{fs::absolute(fs::path(file)).parent_path(),
+                        pack_data.empty() ? pack_data : fs::absolute(pack_data)};
   try {
     const GuardedText guarded = GuardForParser(text);
     if (guarded.refused_at) {
@@ -254,7 +269,7 @@ ShowResult ParseShow(std::string_view text, const std::string& file) {
                     "read in a show"};
     }
     const toml::table table = toml::parse(guarded.text, file);
-    result.show = ReadTable(table, folder);
+    result.show = ReadTable(table, folders);
   } catch (const toml::parse_error& error) {
     result.error.line = error.source().begin.line;
     result.error.column = error.source().begin.column;
@@ -267,7 +282,7 @@ ShowResult ParseShow(std::string_view text, const std::string& file) {
   return result;
 }
 
-ShowResult ReadShow(const std::string& path) {
+ShowResult ReadShow(const std::string& path, const std::filesystem::path& pack_data) {
   std::string reason;
   const std::vector<std::uint8_t> bytes = fontlib::ReadFileBytes(path, reason);
   if (!reason.empty()) {
@@ -276,10 +291,28 @@ ShowResult ReadShow(const std::string& path) {
     return result;
   }
   return ParseShow(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                   path);
+                   path, pack_data);
 }
 
-std::string StarterShow(const Effect& effect, const std::string& font) {
+std::string TomlString(std::string_view text) {
+  std::string out = "\"";
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04X", byte);
+      out += escape;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+std::string StarterShow(const Effect& effect, const std::string& font, const std::string& text) {
   std::ostringstream out;
   out << "# A show for scrollkit. Play it:   scrollkit play THIS.show\n"
          "# Record it:  scrollkit run --headless --frames 701 --gif OUT.gif THIS.show\n"
@@ -292,12 +325,30 @@ std::string StarterShow(const Effect& effect, const std::string& font) {
     out << "# Up to five lines of up to 255 characters, drawn from the top.\n"
            "# The pack's fonts hold codes 32 to 93: space, digits, punctuation and\n"
            "# CAPITALS; other characters are left out.\n"
-           "lines = [\"HELLO!\", \"THIS IS\", \"MY OWN\", \"SHOW\", \"OF TEXT\"]\n\n";
+           "lines = [";
+    if (text.empty()) {
+      out << "\"HELLO!\", \"THIS IS\", \"MY OWN\", \"SHOW\", \"OF TEXT\"";
+    } else {
+      // '|' parts the lines given on the command line.
+      std::size_t start = 0;
+      for (std::size_t line = 0;; ++line) {
+        const std::size_t bar = text.find('|', start);
+        out << (line == 0 ? "" : ", ")
+            << TomlString(std::string_view(text).substr(start, bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+      }
+    }
+    out << "]\n\n";
   } else {
     out << "# The scroll text (up to 64 KiB), shown again from the start when it ends.\n"
            "# The pack's fonts hold codes 32 to 93: space, digits, punctuation and\n"
            "# CAPITALS; other characters are left out. End with spaces for a pause.\n"
-           "text = \"HELLO! THIS IS MY OWN SCROLLER, MADE WITH SCROLLKIT...        \"\n\n";
+           "text = "
+        << TomlString(text.empty()
+                          ? "HELLO! THIS IS MY OWN SCROLLER, MADE WITH SCROLLKIT...        "
+                          : text)
+        << "\n\n";
   }
   out << "# The font (.GLY) and its palette, relative to this file. Without them the\n"
          "# effect uses its own ("

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,14 +53,19 @@ struct ShowResult {
   ShowError error;  // when there is no show
 };
 
-// Parses the text of show file `file`; relative font and palette names are
-// taken from the folder of `file`. The files named are read and checked.
-ShowResult ParseShow(std::string_view text, const std::string& file);
+// Parses the text of show file `file`; a relative font or palette name is
+// looked up in the folder of `file`, then in `pack_data` (the pack's own
+// fonts and palettes) when given. The files named are read and checked.
+ShowResult ParseShow(std::string_view text, const std::string& file,
+                     const std::filesystem::path& pack_data = {});
 // Reads and parses the show file `path`.
-ShowResult ReadShow(const std::string& path);
+ShowResult ReadShow(const std::string& path, const std::filesystem::path& pack_data = {});
 
 // A commented starting show for `effect` that plays as it stands; `font`
-// (a name as it should appear in the file) may be empty.
-std::string StarterShow(const Effect& effect, const std::string& font);
+// (a name as it should appear in the file) and `text` may be empty.
+std::string StarterShow(const Effect& effect, const std::string& font,
+                        const std::string& text = {});
+// `text` as a TOML basic string, quotes included.
+std::string TomlString(std::string_view text);
 
 }  // namespace showlib
