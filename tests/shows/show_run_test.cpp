@@ -155,6 +155,17 @@ TEST(ShowTextTest, ALongTextRunsToItsEndAndStartsAgain) {
   EXPECT_TRUE(pictures[1].rgb == pictures[2].rgb) << "the second pass differs from the first";
 }
 
+// The pack's own show in docs/ plays as it stands, with a pack font.
+TEST(ShowTextTest, ThePacksOwnShowPlays) {
+  const fs::path show = fs::path(SCROLLKIT_SOURCE_DIR) / "docs" / "shows" / "scrollkit.show";
+  const showlib::ShowResult result = showlib::ReadShow(show.string(), sktest::BuildDir());
+  ASSERT_TRUE(result.show.has_value()) << result.error.Format();
+  const TempDir dir;
+  const sktest::RunResult run =
+      sktest::RunScrollkit({"run", "--headless", "--frames", "20", show.string()}, dir.path());
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+}
+
 TEST(ShowConfigTest, ALongTextOfEveryByteTravelsToTheProgram) {
   vpc::RunnerConfig config;
   config.show.has_text = true;
