@@ -12,6 +12,7 @@
 
 #include "tests/runner/support.h"
 #include "tools/showlib/show_file.h"
+#include "vpc/capture/picture.h"
 #include "vpc/core/exit_status.h"
 #include "vpc/runner/runner_config.h"
 
@@ -164,6 +165,49 @@ TEST(ShowTextTest, ThePacksOwnShowPlays) {
   const sktest::RunResult run =
       sktest::RunScrollkit({"run", "--headless", "--frames", "20", show.string()}, dir.path());
   EXPECT_EQ(run.exit_code, 0) << run.err;
+}
+
+// A font from elsewhere: the pack's own BMFont export of a font shows
+// exactly as the font itself, and a PNG sheet of 8x8 cells in code order
+// shows its glyphs in the picture's colours.
+TEST(ShowImportedFontTest, ABmFontShowsExactlyAsTheFontItCameFrom) {
+  const TempDir dir;
+  sktest::WriteBytes(dir / "MINE.GLY", MadeUpFont());
+  sktest::WriteBytes(dir / "MINE.PAL", sktest::TestPalette());
+  const sktest::RunResult exported = sktest::RunScrollkit(
+      {"font", "export", "MINE.GLY", "MINE.PAL", "-o", "MINE.fnt"}, dir.path());
+  ASSERT_EQ(exported.exit_code, 0) << exported.err;
+  WriteText(dir / "gly.show", "effect = \"bars\"\nfont = \"MINE.GLY\"\n");
+  WriteText(dir / "fnt.show", "effect = \"bars\"\nfont = \"MINE.fnt\"\n");
+  for (const char* name : {"gly", "fnt"}) {
+    const sktest::RunResult run = sktest::RunScrollkit(
+        {"run", "--headless", "--frames", "60", "--dump", name, std::string(name) + ".show"},
+        dir.path());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+  }
+  EXPECT_TRUE(DumpFiles(dir / "gly") == DumpFiles(dir / "fnt"));
+}
+
+TEST(ShowImportedFontTest, APngSheetShowsItsGlyphs) {
+  const TempDir dir;
+  // Two cells: the space (black) and '!' (a red bar).
+  vpc::Picture sheet{16, 8, std::vector<std::uint8_t>(16 * 8 * 3, 0)};
+  for (int y = 1; y < 7; ++y) {
+    for (int x = 10; x < 13; ++x) sheet.rgb[static_cast<std::size_t>((y * 16 + x) * 3)] = 255;
+  }
+  std::string error;
+  ASSERT_TRUE(vpc::WritePng((dir / "S.png").string(), sheet, error)) << error;
+  WriteText(dir / "sheet.show",
+            "effect = \"simple\"\nfont = \"S.png\"\ngrid = \"8x8\"\ntext = \"!  \"\n");
+  const sktest::RunResult run = sktest::RunScrollkit(
+      {"run", "--headless", "--frames", "100", "--png", "out.png", "sheet.show"}, dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const sktest::PngPicture picture = sktest::ReadPng(dir / "out.png");
+  int red = 0;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 320; ++x) red += picture.At(x, y)[0] > 200 && picture.At(x, y)[1] < 60;
+  }
+  EXPECT_GT(red, 0);
 }
 
 TEST(ShowConfigTest, ALongTextOfEveryByteTravelsToTheProgram) {

@@ -1,5 +1,8 @@
 #include "tools/scrollkit/show_command.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -76,6 +79,28 @@ void WriteNewShow(const NewOptions& options) {
             << "\n";
 }
 
+// A private folder for the files a show makes; it goes when the show does.
+std::shared_ptr<ScratchFolder> MakeScratchFolder() {
+  std::string pattern = (fs::temp_directory_path() / "scrollkit-show-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::cerr << "scrollkit: cannot make a folder for the show's font: " << std::strerror(errno)
+              << "\n";
+    ExitWith(vpc::exit_status::kSoftware);
+  }
+  return std::make_shared<ScratchFolder>(pattern);
+}
+
+void WriteScratchFile(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    std::cerr << "scrollkit: cannot write " << file.string() << " for the show\n";
+    ExitWith(vpc::exit_status::kSoftware);
+  }
+}
+
 }  // namespace
 
 bool IsShowFile(std::string_view name) {
@@ -89,12 +114,26 @@ LoadedShow LoadShowOrExit(const std::string& path) {
     std::cerr << "scrollkit: " << result.error.Format() << "\n";
     ExitWith(vpc::exit_status::kBadData);
   }
+  for (const std::string& warning : result.show->warnings) {
+    std::cerr << "scrollkit: " << path << ": warning: " << warning << "\n";
+  }
   LoadedShow loaded;
   loaded.effect = result.show->effect;
   loaded.substitution.has_text = result.show->has_text;
   loaded.substitution.text_lines = result.show->text_lines;
   loaded.substitution.font_file = result.show->font_file;
   loaded.substitution.palette_file = result.show->palette_file;
+  if (!result.show->imported_font.empty()) {
+    loaded.scratch = MakeScratchFolder();
+    const fs::path font = loaded.scratch->path() / "SHOW.GLY";
+    WriteScratchFile(font, result.show->imported_font);
+    loaded.substitution.font_file = font.string();
+    if (!result.show->imported_palette.empty()) {
+      const fs::path palette = loaded.scratch->path() / "SHOW.PAL";
+      WriteScratchFile(palette, result.show->imported_palette);
+      loaded.substitution.palette_file = palette.string();
+    }
+  }
   return loaded;
 }
 

@@ -3,6 +3,7 @@
 #include <toml++/toml.h>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,10 @@
 #include <sstream>
 
 #include "tools/fontlib/font_file.h"
+#include "tools/interchange/atomic_write.h"
+#include "tools/interchange/bmfont.h"
+#include "tools/interchange/font_import.h"
+#include "tools/interchange/format_error.h"
 #include "tools/showlib/toml_guard.h"
 
 namespace showlib {
@@ -29,8 +34,10 @@ constexpr std::array<Effect, 8> kEffects{{
     {"showtext", true, "FONT018"},
 }};
 
-constexpr std::array<std::string_view, 5> kKeys{"effect", "text", "lines", "font", "palette"};
-constexpr std::string_view kKeyList = "effect, text, lines, font, palette";
+constexpr std::array<std::string_view, 6> kKeys{"effect", "text",    "lines",
+                                                "font",   "palette", "grid"};
+constexpr std::string_view kKeyList = "effect, text, lines, font, palette, grid";
+constexpr int kMaxCell = 255;
 
 // The program's heap, less what its own code keeps there: a font whose
 // glyphs do not fit would stop the program with a run-time error.
@@ -95,20 +102,9 @@ std::vector<std::uint8_t> ReadNamedFile(const toml::node& node, const fs::path& 
   return bytes;
 }
 
-void CheckFont(const toml::node& node, const fs::path& path) {
-  const std::string extension = Lower(path.extension().string());
-  if (extension != ".gly") {
-    Refuse(node, "font " + path.string() + " is not a .GLY font file (a show takes a .GLY font " +
-                     "with its .PAL palette)");
-  }
-  const std::vector<std::uint8_t> bytes = ReadNamedFile(node, path, "font");
-  const fontlib::FontReadResult font = fontlib::ReadFont(bytes);
-  if (font.damage) {
-    Refuse(node, "font " + path.string() + " is damaged at byte " +
-                     std::to_string(font.damage->record_offset) + ": " + font.damage->what);
-  }
+void CheckGlyphRoom(const toml::node& node, const fs::path& path, const fontlib::FontFile& font) {
   std::size_t heap = 0;
-  for (const fontlib::GlyphRecord* glyph : fontlib::LoadedGlyphs(font.font)) {
+  for (const fontlib::GlyphRecord* glyph : fontlib::LoadedGlyphs(font)) {
     if (glyph != nullptr) heap += glyph->pixels.size() + kHeapBlockOverhead;
   }
   if (heap > kGlyphHeapBytes) {
@@ -118,12 +114,71 @@ void CheckFont(const toml::node& node, const fs::path& path) {
   }
 }
 
-void CheckPalette(const toml::node& node, const fs::path& path) {
+void CheckFont(const toml::node& node, const fs::path& path) {
+  const std::vector<std::uint8_t> bytes = ReadNamedFile(node, path, "font");
+  const fontlib::FontReadResult font = fontlib::ReadFont(bytes);
+  if (font.damage) {
+    Refuse(node, "font " + path.string() + " is damaged at byte " +
+                     std::to_string(font.damage->record_offset) + ": " + font.damage->what);
+  }
+  CheckGlyphRoom(node, path, font.font);
+}
+
+// grid = "WxH": the cells of a PNG sheet, 1 to 255 pixels each way.
+interchange::SheetGrid ParseGrid(const toml::node& node) {
+  const std::string text = StringOf(node, "grid", "the cells of a PNG sheet, e.g. \"8x16\"");
+  interchange::SheetGrid grid;
+  const auto x = text.find('x');
+  const auto number = [&](std::string_view part, int& value) {
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+    return error == std::errc() && end == part.data() + part.size() && value >= 1 &&
+           value <= kMaxCell;
+  };
+  if (x == std::string::npos || !number(std::string_view(text).substr(0, x), grid.cell_width) ||
+      !number(std::string_view(text).substr(x + 1), grid.cell_height)) {
+    Refuse(node, "grid must be \"WxH\" with W and H from 1 to 255, not " + Quoted(text));
+  }
+  return grid;
+}
+
+// A BMFont descriptor with its page pictures, or a PNG sheet of `grid`
+// cells, as a pack font; matched to `palette` when one is named.
+interchange::ImportedFont ImportFont(const toml::node& node, const fs::path& path,
+                                     const toml::node* grid,
+                                     const std::optional<fontlib::Palette>& palette) {
+  const std::vector<std::uint8_t> bytes = ReadNamedFile(node, path, "font");
+  interchange::ImportOptions options;
+  options.palette = palette;
+  try {
+    if (Lower(path.extension().string()) == ".png") {
+      if (grid == nullptr) {
+        Refuse(node, "font " + path.string() +
+                         " is a PNG sheet: give its cells with grid = \"WxH\", e.g. \"8x16\"");
+      }
+      return interchange::ImportSheet(bytes, ParseGrid(*grid), options);
+    }
+    const interchange::BmReadResult read = interchange::ReadBmFont(bytes);
+    const auto load_page = [&](const std::string& file) {
+      std::string name = file;
+      std::replace(name.begin(), name.end(), '\\', '/');  // names written on Windows
+      const fs::path page =
+          fs::path(name).is_absolute() ? fs::path(name) : path.parent_path() / name;
+      return interchange::ReadWholeFile(page.string());
+    };
+    return interchange::ImportBmFont(read.font, load_page, options);
+  } catch (const interchange::FormatError& error) {
+    Refuse(node, "font " + path.string() + ": " + error.what());
+  } catch (const interchange::FileError& error) {
+    Refuse(node, "font " + path.string() + ": " + error.what());
+  }
+}
+
+fontlib::Palette CheckPalette(const toml::node& node, const fs::path& path) {
   const std::vector<std::uint8_t> bytes = ReadNamedFile(node, path, "palette");
   std::string reason;
-  if (!fontlib::ReadPalette(bytes, reason)) {
-    Refuse(node, "palette " + path.string() + " cannot be used: " + reason);
-  }
+  const std::optional<fontlib::Palette> palette = fontlib::ReadPalette(bytes, reason);
+  if (!palette) Refuse(node, "palette " + path.string() + " cannot be used: " + reason);
+  return *palette;
 }
 
 // The palette beside a font: the same name with .PAL (or .pal, as the
@@ -206,8 +261,33 @@ Show ReadTable(const toml::table& table, const Folders& folders) {
   }
   const toml::node* font = table.get("font");
   const toml::node* palette = table.get("palette");
-  if (font != nullptr) {
-    const fs::path path = Resolve(folders, StringOf(*font, "font", "a .GLY file"));
+  const toml::node* grid = table.get("grid");
+  std::optional<fontlib::Palette> named_palette;
+  if (palette != nullptr) {
+    const fs::path path = Resolve(folders, StringOf(*palette, "palette", "a .PAL file"));
+    named_palette = CheckPalette(*palette, path);
+    show.palette_file = path.string();
+  }
+  const fs::path font_path =
+      font != nullptr ? Resolve(folders, StringOf(*font, "font", "a .GLY, .fnt or .png file"))
+                      : fs::path();
+  const std::string kind = Lower(font_path.extension().string());
+  if (grid != nullptr && kind != ".png") Refuse(*grid, "grid is for a font that is a PNG sheet");
+  if (font != nullptr && (kind == ".fnt" || kind == ".png")) {
+    const interchange::ImportedFont imported = ImportFont(*font, font_path, grid, named_palette);
+    CheckGlyphRoom(*font, font_path, imported.font);
+    show.imported_font = fontlib::FontBytes(imported.font);
+    if (palette == nullptr) {
+      show.imported_palette.assign(imported.palette.begin(), imported.palette.end());
+    }
+    show.warnings = imported.warnings;
+  } else if (font != nullptr) {
+    if (kind != ".gly") {
+      Refuse(*font, "font " + font_path.string() +
+                        " is none of the fonts a show takes: a .GLY font (with its .PAL), a "
+                        "BMFont descriptor (.fnt) or a PNG sheet (.png, with grid = \"WxH\")");
+    }
+    const fs::path& path = font_path;
     CheckFont(*font, path);
     show.font_file = path.string();
     if (palette == nullptr) {
@@ -220,11 +300,6 @@ Show ReadTable(const toml::table& table, const Folders& folders) {
       CheckPalette(*font, beside);
       show.palette_file = beside.string();
     }
-  }
-  if (palette != nullptr) {
-    const fs::path path = Resolve(folders, StringOf(*palette, "palette", "a .PAL file"));
-    CheckPalette(*palette, path);
-    show.palette_file = path.string();
   }
   return show;
 }
@@ -350,9 +425,11 @@ std::string StarterShow(const Effect& effect, const std::string& font, const std
                           : text)
         << "\n\n";
   }
-  out << "# The font (.GLY) and its palette, relative to this file. Without them the\n"
-         "# effect uses its own ("
-      << effect.own_font << ".GLY); without palette, the .PAL beside the font.\n";
+  out << "# The font and its palette, beside this file or among the pack's. A .GLY\n"
+         "# font takes the .PAL beside it; a BMFont descriptor (.fnt) or a PNG sheet\n"
+         "# (with grid = \"WxH\", its cells in code order from 32) brings its own colours\n"
+         "# unless a palette is named. Without a font the effect uses its own ("
+      << effect.own_font << ").\n";
   if (font.empty()) {
     out << "# font = \"MYFONT.GLY\"\n# palette = \"MYFONT.PAL\"\n";
   } else {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -37,6 +38,11 @@ struct Show {
   std::vector<std::string> text_lines;  // line 0 is a scroller's text
   std::string font_file;                // absolute; empty: the effect's own
   std::string palette_file;             // absolute; empty: the effect's own
+  // A font brought in from a BMFont descriptor (.fnt) or a PNG sheet: the
+  // .GLY image, and the .PAL image when no palette file is named.
+  std::vector<std::uint8_t> imported_font;
+  std::vector<std::uint8_t> imported_palette;
+  std::vector<std::string> warnings;  // of the import, for the user
 };
 
 struct ShowError {
