@@ -266,6 +266,16 @@ TEST_F(TourWindowTest, LoopGoesRoundBothWaysUntilEscape) {
   EXPECT_EQ(tour.WaitForExit(kPatience), 0) << tour.ErrorOutput();
 }
 
+// The window's close button ends the demo as in its own window, and the tour.
+TEST_F(TourWindowTest, ClosingTheWindowEndsTheProgramAndTheTour) {
+  WindowedProgram tour(*server_, "scrollkit", folder_.path(), {}, {"play", "simple", "water"});
+  const std::string window = tour.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << tour.ErrorOutput();
+  ASSERT_TRUE(TitleBecomes(window, "scrollkit tour - simple")) << Title(window);
+  server_->Run(std::string(X_CLOSE) + " " + window);
+  EXPECT_EQ(tour.WaitForExit(kPatience), 0) << tour.ErrorOutput();
+}
+
 TEST_F(TourWindowTest, ARunTimeErrorShowsItsMessageAndLeadsBackToTheMenu) {
   WindowedProgram tour(*server_, "scrollkit", folder_.path(), {},
                        {"play", "--font", (folder_ / "NOSUCH").string()});
