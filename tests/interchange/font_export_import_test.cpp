@@ -335,6 +335,26 @@ TEST(FontImport, BinaryDescriptorsReadLikeText) {
   EXPECT_EQ(ReadBytes(dir / "B.GLY"), ReadBytes(dir / "T.GLY"));
 }
 
+TEST(FontImport, ACodeGivenTwiceKeepsItsLastCharacter) {
+  TempDir dir;
+  WriteBytes(dir / "twice.fnt", Bytes("info face=\"x\"\ncommon lineHeight=8 base=8 pages=1\n"
+                                      "page id=0 file=\"arial_0.png\"\n"
+                                      "char id=66 x=0 y=0 width=0 height=0 xadvance=3\n"
+                                      "char id=65 x=0 y=0 width=0 height=0 xadvance=5\n"
+                                      "char id=66 x=0 y=0 width=0 height=0 xadvance=9\n"));
+  const CommandOutcome imported = RunScrollkitCommand(
+      {"font", "import", (dir / "twice.fnt").string(), "-o", (dir / "T.GLY").string()});
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_NE(imported.err.find("1 characters are given again later with the same id"),
+            std::string::npos)
+      << imported.err;
+  const fontlib::FontFile font = fontlib::ReadFont(ReadBytes(dir / "T.GLY")).font;
+  ASSERT_EQ(font.records.size(), 2u);
+  EXPECT_EQ(font.records[0].code, 'A');
+  EXPECT_EQ(font.records[1].code, 'B');
+  EXPECT_EQ(font.records[1].width, 8);
+}
+
 struct ImportFailure {
   const char* name;
   std::string descriptor;

@@ -12,6 +12,7 @@ namespace interchange {
 namespace {
 
 constexpr int kMaxGlyphSide = 255;
+constexpr std::uint64_t kMaxPagePixels = std::uint64_t{1} << 26;
 
 [[noreturn]] void FailAt(const std::string& where, const std::string& what) {
   throw FormatError(where + ": " + what);
@@ -36,16 +37,22 @@ ImportedFont ImportBmFont(const BmFont& descriptor, const PageLoader& load_page,
   const BmCommon& common = descriptor.common;
   if (common.packed != 0)
     throw FormatError("common packed=1: glyphs packed into separate colour channels are not read");
-  // The pages the characters draw from, in page order.
+  // The last character of each code counts, as the programs take the last
+  // record of a code; it also keeps a font to 256 glyphs.
+  std::map<long long, std::size_t> last;
+  for (std::size_t i = 0; i < descriptor.chars.size(); ++i) last[descriptor.chars[i].id] = i;
+  // The pages the kept characters draw from, in page order.
   std::map<int, std::size_t> page_slot;
-  for (const BmChar& c : descriptor.chars) {
-    if (c.width == 0 || c.height == 0 || c.id > 255) continue;
+  for (std::size_t i = 0; i < descriptor.chars.size(); ++i) {
+    const BmChar& c = descriptor.chars[i];
+    if (c.width == 0 || c.height == 0 || c.id > 255 || last[c.id] != i) continue;
     if (descriptor.pages.count(c.page) == 0)
       FailAt(CharName(c),
              "draws from page " + std::to_string(c.page) + ", which no page line names");
     page_slot.emplace(c.page, 0);
   }
   std::vector<PngImage> pages;
+  std::uint64_t pixels = 0;
   for (auto& [id, slot] : page_slot) {
     const std::string& file = descriptor.pages.at(id);
     try {
@@ -53,6 +60,12 @@ ImportedFont ImportBmFont(const BmFont& descriptor, const PageLoader& load_page,
     } catch (const std::runtime_error& error) {
       throw FormatError("page " + std::to_string(id) + " (" + file + "): " + error.what());
     }
+    // Many pages of the largest size would take gigabytes; a font needs far less.
+    pixels += std::uint64_t(pages.back().width) * std::uint64_t(pages.back().height);
+    if (pixels > kMaxPagePixels)
+      throw FormatError("page " + std::to_string(id) + " (" + file +
+                        "): the pages hold more than " + std::to_string(kMaxPagePixels) +
+                        " pixels together");
     slot = pages.size() - 1;
   }
   const MatchedPictures matched = MatchPictures(pages, {options.palette, Rgb{0, 0, 0}});
@@ -73,14 +86,22 @@ ImportedFont ImportBmFont(const BmFont& descriptor, const PageLoader& load_page,
              "(-32768..32767) out of range");
   }
   int top = 0;
-  for (const BmChar& c : descriptor.chars) {
-    if (c.width > 0 && c.height > 0 && c.id <= 255) top = std::min(top, c.yoffset);
+  for (std::size_t i = 0; i < descriptor.chars.size(); ++i) {
+    const BmChar& c = descriptor.chars[i];
+    if (c.width > 0 && c.height > 0 && c.id <= 255 && last[c.id] == i)
+      top = std::min(top, c.yoffset);
   }
   const int shift_down = -top;  // glyphs that reach above the line move down, all alike
   std::size_t beyond = 0;
-  for (const BmChar& c : descriptor.chars) {
+  std::size_t repeated = 0;
+  for (std::size_t i = 0; i < descriptor.chars.size(); ++i) {
+    const BmChar& c = descriptor.chars[i];
     if (c.id > 255) {
       ++beyond;
+      continue;
+    }
+    if (last[c.id] != i) {
+      ++repeated;
       continue;
     }
     fontlib::GlyphRecord record;
@@ -123,6 +144,10 @@ ImportedFont ImportBmFont(const BmFont& descriptor, const PageLoader& load_page,
     }
     result.font.records.push_back(std::move(record));
   }
+  if (repeated > 0)
+    result.warnings.push_back(std::to_string(repeated) +
+                              " characters are given again later with the same id; the last of "
+                              "each is kept");
   if (beyond > 0)
     result.warnings.push_back(std::to_string(beyond) +
                               " characters above code 255 are left out: a font file holds "
