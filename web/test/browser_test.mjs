@@ -159,6 +159,18 @@ test('Shift+F12 is Esc: glyedit quits on it', async () => {
   await page.close();
 });
 
+test('glyedit opens the font picked from its list', async () => {
+  const page = await openPage(`${base}glyedit.html`);
+  await startPage(page);
+  const fonts = await page.$$eval('#fontlist option', (options) => options.map((o) => o.value));
+  assert.ok(fonts.includes('FONT000') && fonts.includes('FONT099'), fonts.join(' '));
+  await page.select('#fontlist', 'FONT003');
+  await page.waitForFunction(() => window.scrollkit.runs === 2, { timeout: kWait });
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => document.title.includes('FONT003.GLY'), { timeout: kWait });
+  await page.close();
+});
+
 test('glyedit saves with Alt+S the same font as the headless runner', async () => {
   const folder = dataFolder('glyedit');
   const run = headlessRun(folder, ['--keys', 'Space PgDn PgDn Right Ins F2 Down Ins Alt+S Esc',
@@ -185,9 +197,11 @@ test('glyedit saves with Alt+S the same font as the headless runner', async () =
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
   sameBytes(fs.readFileSync(saved), expected, 'saved font');
-  // The save's beep went to the speaker: a tone, then silence.
-  const tones = await page.evaluate(() => window.scrollkit.tones);
-  assert.deepEqual(tones.slice(-2), [10000, 0]);
+  // The save's beep goes to the speaker: a tone, then silence 100 ms later.
+  await page.waitForFunction(() => {
+    const tones = window.scrollkit.tones;
+    return tones.length >= 2 && tones.at(-2) === 10000 && tones.at(-1) === 0;
+  }, { timeout: kWait });
   await page.keyboard.press('Escape');
   const end = await waitForEnd(page);
   assert.equal(end.code, 0, end.line);
@@ -244,8 +258,9 @@ test('Ctrl+F5 downloads the screenshot pair and Ctrl+Alt+F5 a GIF recording', as
   };
   await press(['Control'], 'F5');
   await press(['Control', 'Alt'], 'F5');
-  await page.waitForFunction(() => performance.now() > 0 && window.scrollkit.phase === 'running');
-  await new Promise((resolve) => setTimeout(resolve, 300));  // some retraces to record
+  // Some pictures to record.
+  const pictures = await page.evaluate(() => window.scrollkit.pictures);
+  await page.waitForFunction((n) => window.scrollkit.pictures > n + 10, { timeout: kWait }, pictures);
   await press(['Control', 'Alt'], 'F5');
   const wanted = ['colwave-001.png', 'colwave-001-4x3.png', 'colwave-001.gif'];
   const deadline = Date.now() + kWait;
@@ -320,16 +335,18 @@ test('a stalled page comes back at most a few retraces ahead', async () => {
   const page = await openPage(`${base}simple.html`);
   await startPage(page);
   await page.waitForFunction(() => window.scrollkit.clockMs > 200, { timeout: kWait });
-  const before = await page.evaluate(() => window.scrollkit.clockMs);
-  // The page's thread held for a second, as a hidden tab's timers would be.
-  await page.evaluate(() => {
-    const end = performance.now() + 1000;
-    while (performance.now() < end) { /* held */ }
+  // The page's thread held for a second, as a hidden tab's timers would be;
+  // then the program's clock and the wall clock over the same time.
+  const [before, after, wall] = await page.evaluate(async () => {
+    const start = performance.now();
+    const clock = window.scrollkit.clockMs;
+    while (performance.now() < start + 1000) { /* held */ }
+    await new Promise((resolve) => setTimeout(resolve, 150));
+    return [clock, window.scrollkit.clockMs, performance.now() - start];
   });
-  await new Promise((resolve) => setTimeout(resolve, 100));
-  const after = await page.evaluate(() => window.scrollkit.clockMs);
   assert.ok(after > before, 'the clock goes on');
-  assert.ok(after - before < 500, `the clock moved ${after - before} ms over a 1.1 s stall`);
+  assert.ok(after - before < wall - 700,
+    `the clock moved ${after - before} ms in ${wall} ms with a 1 s stall`);
   await page.keyboard.press('Space');
   assert.equal((await waitForEnd(page)).code, 0);
   await page.close();
