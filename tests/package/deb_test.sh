@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# deb_test.sh SOURCE CC CXX: makes the Debian package of the pack (cpack -G
-# DEB, the distribution's hardening flags), unpacks it with dpkg-deb -x into
+# deb_test.sh SOURCE BUILD CC CXX: makes the Debian package of the pack in
+# the build folder BUILD (cpack -G DEB, the distribution's hardening flags;
+# the folder is kept for the next run), unpacks it with dpkg-deb -x into
 # a temporary root and checks what a user gets: the files, the programs run
 # from there, the man pages, the desktop entries, the metainfo, the bash
 # completion, hardened binaries linking only system libraries, and lintian.
 # Exits 77 (skipped) when dpkg-deb is missing.
 set -euo pipefail
 source=$1
-export CC=$2 CXX=$3
+build=$2
+export CC=$3 CXX=$4
 
 if ! command -v dpkg-deb >/dev/null; then
   echo "skipped: dpkg-deb is not installed (./setup installs dpkg-dev)"
@@ -34,11 +36,11 @@ step() {  # step LOG COMMAND...: runs it, showing its log only when it fails
   fi
 }
 
-build=$work/build
 step configure.log cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX=/usr -DSCROLLKIT_DEB_BUILDFLAGS=ON -DSCROLLKIT_TESTS=OFF \
   -DSCROLLKIT_BENCH=OFF
 step build.log cmake --build "$build" -j "$(nproc)"
+rm -f "$build"/scrollkit_*.deb
 step cpack.log bash -c "cd '$build' && cpack -G DEB"
 debs=("$build"/scrollkit_*.deb)
 [[ -f ${debs[0]} ]] || { echo "FAIL: cpack made no scrollkit_*.deb" >&2; exit 1; }
