@@ -1,6 +1,8 @@
 #include "tools/scrollkit/launch.h"
 
+#include <spawn.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,9 +46,16 @@ class IgnoreTerminalSignals {
 // that the program inherits and reads at start-up.
 constexpr std::size_t kLongestInlineRequest = 100 * 1024;
 
-bool PassRequest(const std::string& request) {
+// The program's environment: this one, with the request in kRunnerVariable
+// (the variable itself, or where the request's file is).
+bool PassRequest(const std::string& request, std::vector<std::string>& environment) {
+  const std::string prefix = std::string(vpc::kRunnerVariable) + "=";
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, prefix.c_str(), prefix.size()) != 0) environment.emplace_back(*entry);
+  }
   if (request.size() <= kLongestInlineRequest) {
-    return setenv(vpc::kRunnerVariable, request.c_str(), 1) == 0;
+    environment.push_back(prefix + request);
+    return true;
   }
   const int fd = memfd_create("scrollkit-request", 0);
   if (fd < 0) return false;
@@ -58,28 +67,40 @@ bool PassRequest(const std::string& request) {
     done += static_cast<std::size_t>(n);
   }
   if (lseek(fd, 0, SEEK_SET) != 0) return false;
-  const std::string variable = std::string(vpc::kRequestFilePrefix) + std::to_string(fd);
-  return setenv(vpc::kRunnerVariable, variable.c_str(), 1) == 0;
+  environment.push_back(prefix + std::string(vpc::kRequestFilePrefix) + std::to_string(fd));
+  return true;
 }
 
-[[noreturn]] void StartChild(const Launch& launch, const std::string& request,
-                             std::vector<char*>& argv) {
-  signal(SIGINT, SIG_DFL);
-  signal(SIGQUIT, SIG_DFL);
-  if (!launch.folder.empty() && chdir(launch.folder.c_str()) != 0) {
-    std::fprintf(stderr, "scrollkit: cannot enter %s: %s\n", launch.folder.c_str(),
-                 std::strerror(errno));
-    _exit(vpc::exit_status::kCannotExecute);
+// A folder the program can be started in: a search-permitted directory.
+bool CanEnter(const std::string& folder) {
+  struct stat info {};
+  if (stat(folder.c_str(), &info) != 0) return false;
+  if (!S_ISDIR(info.st_mode)) {
+    errno = ENOTDIR;
+    return false;
   }
-  if (!PassRequest(request)) {
-    std::fprintf(stderr, "scrollkit: cannot pass the runner's request to %s: %s\n",
-                 launch.executable.c_str(), std::strerror(errno));
-    _exit(vpc::exit_status::kCannotExecute);
-  }
-  execv(launch.executable.c_str(), argv.data());
-  std::fprintf(stderr, "scrollkit: cannot start %s: %s\n", launch.executable.c_str(),
-               std::strerror(errno));
-  _exit(vpc::exit_status::kCannotExecute);
+  return access(folder.c_str(), X_OK) == 0;
+}
+
+// The program in a process of its own, made without copying this one
+// (posix_spawn), with the terminal's signals back at their defaults.
+int Spawn(const Launch& launch, std::vector<char*>& argv, std::vector<char*>& envp, pid_t& child) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  if (!launch.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, launch.folder.c_str());
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  const int error = posix_spawn(&child, launch.executable.c_str(), &actions, &attributes,
+                                argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return error;
 }
 
 }  // namespace
@@ -93,14 +114,28 @@ int RunToEnd(const Launch& launch) {
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
-  std::fflush(nullptr);
-  IgnoreTerminalSignals ignore;
-  const pid_t child = fork();
-  if (child < 0) {
-    std::fprintf(stderr, "scrollkit: cannot start %s: %s\n", name.c_str(), std::strerror(errno));
+  std::vector<std::string> environment;
+  if (!PassRequest(request, environment)) {
+    std::fprintf(stderr, "scrollkit: cannot pass the runner's request to %s: %s\n", name.c_str(),
+                 std::strerror(errno));
     return vpc::exit_status::kCannotExecute;
   }
-  if (child == 0) StartChild(launch, request, argv);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  if (!launch.folder.empty() && !CanEnter(launch.folder.string())) {
+    std::fprintf(stderr, "scrollkit: cannot enter %s: %s\n", launch.folder.c_str(),
+                 std::strerror(errno));
+    return vpc::exit_status::kCannotExecute;
+  }
+
+  std::fflush(nullptr);
+  IgnoreTerminalSignals ignore;
+  pid_t child = -1;
+  if (const int error = Spawn(launch, argv, envp, child); error != 0) {
+    std::fprintf(stderr, "scrollkit: cannot start %s: %s\n", name.c_str(), std::strerror(error));
+    return vpc::exit_status::kCannotExecute;
+  }
 
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
