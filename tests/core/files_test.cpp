@@ -51,9 +51,11 @@ std::string NodeName(const testing::TestParamInfo<Node>& param) {
   return param.param.name;
 }
 
+// The death tests fork without running the test again in the child (the
+// "fast" style), so the child makes no folder of its own to leave behind.
 class NonRegularFile : public testing::TestWithParam<Node> {
  protected:
-  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
 };
 
 TEST_P(NonRegularFile, OpenRefusesWithErrorFiveAtOnce) {
@@ -162,7 +164,7 @@ TEST(BufferedRead, PiecesAcrossTheBufferReturnTheFileInOrder) {
 // A read past the end fails at that read, with error 100, as without the
 // buffer: the bytes before it were all read.
 TEST(BufferedRead, ShortReadFailsAtTheReadThatPassesTheEnd) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  GTEST_FLAG_SET(death_test_style, "fast");
   TempDir dir;
   WriteBytes(dir / "CUT.GLY", std::vector<std::uint8_t>(1000, 7));
   const std::string path = (dir / "CUT.GLY").string();
