@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The asset image that linked and pingpong carry inside themselves: a font
 // file image directly followed by a palette file image. Each program links
 // the library that holds its own image (linked_image or pingpong_image).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a big font through the DOS file layer, the way the kit's loader
 // reads it: an end-of-file test, then code, width and height one byte each,
 // then the pixels, for every record. Beside it the same pattern made of one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One demo's frame on the headless virtual PC against the floor of that
 // frame (frame_floors.h). The demo's own RunProgram runs whole, twice per
 // iteration, up to a short and a long frame count; the difference over the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor of each demo's frame: the bare memory work of one frame (moving
 // the strip, copying it into the window, the palette entries it rewrites),
 // done with memmove, memcpy and plain stores on buffers of the benchmark's

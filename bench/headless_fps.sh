@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Headless frames per second of a demo: the virtual clock runs as fast as the
 # CPU allows, so this is the cost of the program's own frame loop plus the
 # machine core. Best of five runs.

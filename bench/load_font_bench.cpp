@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kit's LoadFont on big fonts (1 MiB and 2 MiB of 16 x 16 records over
 // the codes 32..93), through the virtual PC's file layer, as a program
 // loads one. The growth from 1 to 2 MiB shows whether loading is linear.

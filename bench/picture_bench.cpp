@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture of one screen, as the window host and the recorders make it at
 // every retrace.
 #include <benchmark/benchmark.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CPU use of a program in its own window and of the same program in the
 # tour's one window (scrollkit-tour plus the program's process on the tour's
 # host), side by side, in an X server of their own (Xvfb) on the software

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A demo's CPU use in the native window and in its page in headless
 # Chromium, side by side in one run, at the same picture size (960 x 720).
 #

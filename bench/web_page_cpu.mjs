@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CPU use of a program's page in headless Chromium, its canvas at a given
 // picture size: every Chromium process counted (browser, renderer, GPU
 // process doing software compositing).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CPU use and retrace rate of a program in the window host, in an X server
 # of its own (Xvfb) on the software path that tests and CI take.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # SCROLLKIT_DEB_BUILDFLAGS: compile and link with the flags Debian builds
 # its packages with (dpkg-buildflags, every hardening feature on): stack
 # protector, fortified calls, read-only relocations bound at start, PIE.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # scrollkit_check_no_link(FORBIDDEN TARGETS target...)
 # Fails the configure step when one of the targets links a FORBIDDEN target,
 # directly or through the libraries it links. The tree keeps its layers this

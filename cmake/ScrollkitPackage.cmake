@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package of the pack: `cpack -G DEB` in a build folder. Its
 # dependencies come from dpkg-shlibdeps; the binaries are stripped. Build
 # it from a folder configured with -DCMAKE_INSTALL_PREFIX=/usr and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # scrollkit_program(NAME SOURCES src... [LIBS lib...])
 # One program of the pack: its own executable, started by the virtual PC's
 # main, which picks the host and then calls the program's RunProgram().

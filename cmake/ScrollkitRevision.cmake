@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # SCROLLKIT_REVISION: the git revision the build is made from, read when
 # CMake configures (and again after every commit or checkout, which touch
 # the files below). A tree that is not a git checkout (a source tarball)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bars: the scroll text runs through a 60-row strip on screen rows 70..129.
 // Every glyph background pixel carries palette entry 200 + its column and
 // every gap column entry 226; a green ramp over entries 200..226 is rotated

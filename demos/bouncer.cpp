@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bouncer: a greetings text runs through a 60-row strip, 2 pixels per frame,
 // and the whole strip swings between screen rows 25 and 115 on one sine
 // period every 62 frames.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // colwave: the scroll text runs through a 60-row strip that is never copied as
 // a block: every strip column is drawn on a row of its own, a travelling sine
 // wave plus a fixed ripple, so the text rides a moving wave.

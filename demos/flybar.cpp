@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // flybar: the scroll text runs through a 60-row strip on screen rows 70..129.
 // Every glyph background pixel carries palette entry 200 + its row, and each
 // frame a 12-entry red bar is written into entries 200..233 at a height taken

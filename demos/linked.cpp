@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // linked: a moving-strip scroller that needs no data files. Its palette and
 // font are carried inside the program; a 30-row strip scrolls 2 pixels per
 // frame and bobs between screen rows 46 and 94 on a sine table.

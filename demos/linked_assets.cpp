@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "demos/linked_assets.h"
 
 #include <algorithm>

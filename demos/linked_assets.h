@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loaders of the palette and font that linked and pingpong carry inside
 // themselves. The asset image (LinkedAssets) is a font file image followed by
 // a 768-byte palette file image; each program links its own image.

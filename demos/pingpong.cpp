@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pingpong: big glyphs carried inside the program scroll through a 60-row
 // strip, 2 pixels per frame, and the whole strip moves straight up and down
 // one row per frame, turning at two fixed rows like a ping-pong ball.

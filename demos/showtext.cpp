@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // showtext: five fixed lines of text drawn straight onto the screen with the
 // font, until a key is read.
 #include <cstdint>

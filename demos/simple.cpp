@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // simple: the scroll text runs along the top 40 rows of the screen, 3 pixels
 // per frame, until a key is waiting.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sinestrip: the scroll text runs through a 40-row strip, 2 pixels per frame,
 // and the whole strip bobs up and down around screen row 70 on a sine table.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // water: the scroll text runs through a 20-row strip on screen rows 160..179,
 // and from row 181 down its reflection: the strip upside down, each row
 // pushed right by a shift from a sine table that is rotated every frame.

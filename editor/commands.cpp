@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key loop of glyedit and its editing commands: colour, code and zoom
 // selection with 8-bit wrap-around, the cursor, put and erase, the four
 // rotations and the light-colours view.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // glyedit, the font editor: its global state and the routines its three
 // source files share (start-up and screen, editing commands, saving).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving: the whole FontTable is written back to FontName.GLY. The file layer
 // writes the new content beside the old file and puts it in place only when
 // it is closed, so a failed save leaves the old font as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's drawing primitives, the editing screen and the caption.
 #include <algorithm>
 #include <string>

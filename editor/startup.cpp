@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // glyedit start-up: the title, the usage text or the help screen in text
 // mode, then the graphics screen with the palette, the font and the title.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BMFont readers on arbitrary bytes, then the import of what they read
 // (every page is one small palette picture): each step either works or names
 // what is wrong (FormatError). A descriptor read in full comes back the same

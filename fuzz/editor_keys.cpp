@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor, glyedit, run whole inside the harness on an arbitrary font and
 // an arbitrary key sequence, saving included, in the scratch folder.
 //

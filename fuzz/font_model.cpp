@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fuzz/font_model.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A second, independent reading of the font file format: what LoadFont must
 // leave in the FontTable for a given file, and whether it must stop.
 #pragma once

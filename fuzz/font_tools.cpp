@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `scrollkit font info` and `scrollkit font decompile` on arbitrary font
 // files, through the command's own parser. A decompiled font must compile
 // back to exactly the bytes it came from.

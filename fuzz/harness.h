@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fuzz targets share: kit routines and whole programs run inside the
 // harness process on the headless host, and the end of a program (Halt, the
 // run-time error stop, Ctrl+Break, the stop for lack of keys) comes back here

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seeds of the palette, BMFont and sheet fuzz targets: files as GIMP, Paint
 // Shop Pro, Windows, Photoshop, Lospec, AngelCode BMFont, Hiero, Littera
 // and this pack write them, and the pack's own fonts exported.

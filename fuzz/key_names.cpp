@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key names of `scrollkit run --keys` on arbitrary text. A list either
 // parses into keys or names its first bad name; each name of a good list
 // parses on its own to the same key.

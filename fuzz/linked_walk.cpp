@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The walk of the asset image that linked and pingpong carry, on arbitrary
 // images: LoadLinkedFont must read only inside the font image (the rest of
 // the image is poisoned while it walks), keep the complete records before

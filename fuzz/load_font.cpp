@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LoadFont on arbitrary file bytes, in the form chosen at build time
 // (FUZZ_BLANK_SPACE: the scrolling demos' form, else the editor's). The
 // table it leaves must match an independent reading of the file, a stop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LoadPalette on arbitrary file bytes: a file of 768 bytes or more fills the
 // Palette with its first 768 bytes and programs every DAC register from them
 // (the DAC keeps six bits); a shorter one stops with error 100.

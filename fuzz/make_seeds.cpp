@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the seed inputs of every fuzz target into FOLDER/<target>/: small
 // hand-made fonts, palettes, key lists and editor sessions that reach the
 // main paths and the edge cases of each reader, and seeds made of the real

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The palette readers on arbitrary bytes: each either reads a table of 1..256
 // colours or names what is wrong (FormatError); what it reads comes back
 // the same when written in its own format and read again, and a pack .PAL

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PNG sheet import on arbitrary bytes: the picture is decoded (or named
 // damaged), cut into cells of 8x8 where it divides, whole otherwise, and
 // read with cell and automatic widths. Each step either works or raises

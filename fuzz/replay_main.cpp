@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays fuzz inputs without libFuzzer: every file named on the command line,
 // or every file inside a folder named there, goes through the target once.
 // The normal build's tests use it for the seeds and the regression inputs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The show file reader on arbitrary text. Whatever the text, the reader
 // gives either a show that an effect can run or one mistake with a line and
 // a column; never both, never neither. The scratch folder holds a good font

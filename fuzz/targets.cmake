@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The fuzz targets, shared by the libFuzzer build (fuzz/CMakeLists.txt, with
 # SCROLLKIT_FUZZ_MODE "fuzzer") and the normal build's regression tests
 # (tests/hardening, mode "replay": the same target driven by replay_main.cpp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The glyph font: the .GLY file format, the in-memory FontTable, loading and
 // releasing a font.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "kit/screen.h"
 
 #include <string>

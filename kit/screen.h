@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen and palette: mode sets, the retrace wait, DAC registers, pixels and
 // palette files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The strip scroller: the text cursor, the column feeder, the strip shift and
 // the copy of the strip to the screen. A strip is H rows of 320 bytes; each
 // demo owns its own strip array and passes it in.

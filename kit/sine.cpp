@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "kit/sine.h"
 
 #include <cmath>

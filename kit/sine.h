@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sine tables built once at start-up: entry i is
 // round(sin(i * k * pi / d) * a) + b, halves away from zero, low 8 bits kept.
 #pragma once

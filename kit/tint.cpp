@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "kit/tint.h"
 
 #include "kit/font.h"

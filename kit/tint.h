@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recolouring the background pixels of every loaded glyph in place, so a
 // palette animation on entries 200 and up shows behind the letters without a
 // strip pixel being redrawn. Shared by flybar (colour by glyph row) and bars

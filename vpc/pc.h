@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual PC as the programs see it: the video BIOS, the 64 KiB graphics
 // window at A000h, the VGA ports, the BIOS keyboard, the speaker, the console,
 // the command line, the heap, DOS files and the run-time error stop.

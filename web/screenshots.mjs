@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screenshots of pages of the site for the README (docs/web/): each page
 // at a desktop window's size and at a phone's, after a few seconds of running.
 //   node web/screenshots.mjs build-web/site docs/web

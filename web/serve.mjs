@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small static file server for the site, on 127.0.0.1 only.
 //   node web/serve.mjs [FOLDER] [PORT]     (PORT 0: any free one; the address is printed)
 import http from 'node:http';

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; The window measurement's loop for DOSBox, the same work as `simple`: in
 ; mode 13h, wait for each vertical retrace, move the top 40 rows 3 pixels to
 ; the left and draw 3 new columns at the right edge, until a key is pressed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font text format, the decompiler and `scrollkit font`: sources compile
 // to the same bytes they were decompiled from, and damage is named exactly.
 #include <gtest/gtest.h>

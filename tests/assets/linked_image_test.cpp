@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The asset image a program carries (built once per image, IMAGE_NAME names
 // it): the font image's length F, its records and codes, and its colours.
 #include <gtest/gtest.h>

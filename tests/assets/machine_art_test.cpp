@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual PC's own artwork: the default colours of a mode set and the
 // 8x16 character patterns.
 #include <gtest/gtest.h>

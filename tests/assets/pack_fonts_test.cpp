@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compiled data files meet what each demo needs of them: glyph heights
 // that fit its strip, FONT010's cell width and untouched bar colours,
 // FONT018's first line within the screen, and a glyph for every code of

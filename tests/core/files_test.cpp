@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DOS file layer on its own: only regular files are opened or replaced
 // (error 5 otherwise, without blocking and without touching the node),
 // saves of the longest names work, a killed save's temporary files go at the

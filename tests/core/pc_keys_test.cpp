@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC key table against the reference table of what the keyboard BIOS
 // returns for each key of a US keyboard, cell by cell, and the two physical
 // names every host finds its keys by.

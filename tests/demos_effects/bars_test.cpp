@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bars through `scrollkit run`: backgrounds tinted by column, the gap column
 // 226 on the glyph's rows only, and the green ramp rotated once per frame.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // colwave through `scrollkit run`: where each strip column lands, how the
 // phase runs, how glyphs are centred and clipped, what is never written.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/demos_effects/effects_support.h"
 
 #include <set>

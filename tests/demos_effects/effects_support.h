@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixtures for the wave and palette-effect demos and showtext: hand-made
 // fonts and palettes written into a temporary folder, and runs of a program
 // through `scrollkit run --headless --dump`.

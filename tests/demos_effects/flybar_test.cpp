@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // flybar through `scrollkit run`: tinted backgrounds by row, the gap column,
 // the first frame's colours and the red bar that follows the sine table.
 #include <gtest/gtest.h>

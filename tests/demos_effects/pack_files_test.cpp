@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demos with the pack's own data files (FONT010, FONT005, FONT018 in the
 // build folder): each runs, ends on its key and draws only where it should.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // showtext through `scrollkit run`: the five lines, the space rule, missing
 // glyphs, transparent background bytes and the key that ends it.
 #include <gtest/gtest.h>

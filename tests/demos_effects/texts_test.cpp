@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scroll texts, read back from the screen: every code has a one-column
 // glyph painted in its own code, so each non-gap strip column names the
 // character that was fed there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // water through `scrollkit run`: the strip on rows 160..179, its reflection
 // from row 181 shifted row by row through the rotating RowShifts table.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bouncer through `scrollkit run`: a 60-row strip with centred glyphs, the
 // wait before the copy, one sine period of 62 frames.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/demos_moving/demo_run.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the moving-strip demos headless and reading where their strip went.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Glyph pixels and a palette for the moving-strip tests: every pixel value
 // tells which glyph row (and for numbered glyphs which column) it came from.
 #pragma once

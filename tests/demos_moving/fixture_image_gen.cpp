@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the C++ source of a small LinkedAssets image for test builds of
 // linked and pingpong, so their placement, clipping and turning rows can be
 // checked with glyphs whose every pixel tells where it came from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // linked: the carried palette and font, a 30-row strip with glyphs from strip
 // row 7, copied at the row SineTable gives, then the wait.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loaders with a malformed image whose last record runs past the font
 // image: the walk stops inside the font image and never reads the palette.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loaders with pingpong's own image.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In-process checks of LoadLinkedPalette and LoadLinkedFont against the image
 // linked into the test program.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pingpong: the carried palette and font, a 60-row strip with centred glyphs,
 // the wait before the copy, one row per frame between two turning rows.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BuildSineTable against the tables the demos build at start-up.
 #include <gtest/gtest.h>
 

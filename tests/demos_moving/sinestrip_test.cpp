@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sinestrip through `scrollkit run`: a 40-row strip, glyphs from strip row 5,
 // copied at the row SineTable gives, then the wait.
 #include <gtest/gtest.h>

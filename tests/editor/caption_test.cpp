@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window caption shows what the 320 x 200 screen does not: font file,
 // code and character, colour, zoom and a mark for unsaved changes. Runs the
 // window host on the tests' own X server; skipped where Xvfb or xdotool is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key loop's commands, seen in the font file that Alt+S writes.
 #include <gtest/gtest.h>
 

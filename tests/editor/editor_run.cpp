@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/editor/editor_run.h"
 
 #include <algorithm>

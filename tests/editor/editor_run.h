@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs glyedit headless on a small hand-made font in a fresh folder and reads
 // back what it left: snapshots, events, the font file.
 #pragma once

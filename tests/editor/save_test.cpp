@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Alt+S: the font file written back, the beep, and failed saves that leave
 // the old file as it was.
 #include <gtest/gtest.h>

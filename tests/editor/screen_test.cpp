@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editing screen: the graphics start-up, the grid, its frame and the
 // cursor mark, the zoom, and the light-colours view.
 #include <gtest/gtest.h>

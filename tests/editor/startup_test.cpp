@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // glyedit in text mode: the usage text, the help screen and its one key.
 #include <gtest/gtest.h>
 

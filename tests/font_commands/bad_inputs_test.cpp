@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every `scrollkit font` command given each kind of bad input path: a
 // folder, a FIFO, a device node, a missing file, an unreadable file and a
 // huge (sparse) file. Each ends at once with status 1 and a message naming

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test names from a table row's own `name`, stable from run to run.
 #pragma once
 

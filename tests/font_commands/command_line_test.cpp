@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of `scrollkit font`: each command's help shows its own
 // options in the pack's words; numbers out of range and unknown or missing
 // subcommands are refused with status 64, naming the word and the choices.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/font_commands/fixtures.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small files for the font commands, made in a test's own folder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What `scrollkit font` finds by itself and what it recognises: a palette
 // given to `info`, the palette beside a font for `sheet`, the file a source
 // compiles to without -o, and palette sources whose values are over 63.

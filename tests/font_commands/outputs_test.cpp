@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where `scrollkit font` writes: a full disk fails with the system's reason
 // and leaves the old file as it was (no cut file, no 0-byte file, no
 // temporary file); a folder, FIFO, device or missing folder as the target is

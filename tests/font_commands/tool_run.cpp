@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/font_commands/tool_run.h"
 
 #include <fcntl.h>

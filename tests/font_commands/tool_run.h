@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the build's scrollkit with a deadline (a command that hangs on a FIFO
 // is reported, not waited for), optionally as an unprivileged user or with
 // its standard output sent to a given file; and the fixtures the tests make

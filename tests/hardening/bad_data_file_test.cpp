@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Data files that are not files: every program that loads a font and a
 // palette, with one of them a FIFO, a device, a socket, a folder or a link to
 // one. The open refuses at once with the run-time error 005 (a FIFO never

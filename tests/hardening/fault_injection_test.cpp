@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Failing disks: every program that touches files runs with each of its file
 // operations failing in turn (`scrollkit run --inject-fault OP:N:CODE`). Each
 // must stop through the run-time error stop with exactly that error number as

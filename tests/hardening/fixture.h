@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder a hardening test runs a program in: its palette and font files,
 // and what the folder held before the run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory: a normal short headless run of every program ends with no leak and
 // no memory error under valgrind memcheck (the sanitizer build checks the same
 // with LeakSanitizer, which reports at every program's exit).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BMFont descriptors as other tools write them, in text, XML and binary:
 // what is read, what is passed over, and where a mistake is named.
 #include <gtest/gtest.h>

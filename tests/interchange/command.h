@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs `scrollkit palette ...` or `scrollkit font ...` in this process, with
 // its output captured.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `scrollkit font export` and `import` with BMFont files: the pack's fonts
 // and unusual ones come back byte for byte, the descriptor holds what strict
 // readers need, fonts made by other tools are placed and coloured as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `scrollkit palette convert` and `show`: the output format follows the
 // name, a failure writes nothing, and the swatch picture shows each colour.
 #include <gtest/gtest.h>

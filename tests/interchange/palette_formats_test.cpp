@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The palette formats as other tools write them: what each reader takes in,
 // where each names a mistake, the one 6 <-> 8-bit formula, and the exact
 // round trip of a pack palette through every format.

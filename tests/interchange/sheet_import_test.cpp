@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `scrollkit font import SHEET.png --grid WxH`: cells in code order from
 // palette and RGBA sheets, cell or automatic widths, and each mistake.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text cursor, the column feeder and the strip shift, on glyphs that the
 // tests put into the FontTable themselves (no font file, no screen).
 #include <gtest/gtest.h>

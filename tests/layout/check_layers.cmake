@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The include rules of the tree, checked over every source file:
 #   - a file of a virtual PC layer includes only its own layer and those below
 #     it (face < core < capture < hosts < runner; one host never includes

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # deb_test.sh SOURCE BUILD CC CXX: makes the Debian package of the pack in
 # the build folder BUILD (cpack -G DEB, the distribution's hardening flags;
 # the folder is kept for the next run), unpacks it with dpkg-deb -x into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The atomic writer that every picture, recording, dump and font-tool output
 // goes through: the target appears whole or not at all, a non-regular target
 // is never opened, a failure leaves the old file and no temporary file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An animated GIF read back with giflib and played onto its canvas, frame by
 // frame, the way a viewer shows it.
 #pragma once

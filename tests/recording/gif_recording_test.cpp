@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A recorded GIF played back with giflib's reader shows the headless
 // snapshots of the same run: the right pictures, colours and delays.
 #include <gtest/gtest.h>

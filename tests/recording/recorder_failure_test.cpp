@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recorders that cannot write: --png, --gif and --dump pointed at folders,
 // missing folders, FIFOs, devices, sockets, links to them and a full disk.
 // Each run ends with exit 70 and a message naming the path and the reason,

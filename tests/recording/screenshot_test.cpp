@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's Ctrl+F5 pictures, made without a window: file names that
 // never overwrite, the 1x picture exact, the 4:3 one crisp.
 #include "vpc/capture/screenshot.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/recording/video_decode.h"
 
 #include <memory>

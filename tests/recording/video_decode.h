@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A recorded video read back with libavformat and libavcodec: its frames as
 // RGB pictures of the screen's 320x200 pixels, their times, and the sound.
 #pragma once

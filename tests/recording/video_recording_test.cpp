@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A recorded video decoded again: one frame for every retrace (none dropped,
 // none doubled) at exactly the screen's rate, each the snapshot of its
 // retrace in 5x6 blocks; the nearest retrace at another rate; the speaker as

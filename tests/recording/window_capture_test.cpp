@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window host's capture keys in a real X server (Xvfb): Ctrl+F5 writes
 // the shown frame as PNGs, Ctrl+Alt+F5 records a GIF, and neither key
 // reaches the program, which goes on running.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of scrollkit: usage errors end with status 64 and say
 // what is wrong; help lists the programs and the window's own keys.
 #include <gtest/gtest.h>

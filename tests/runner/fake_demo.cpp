@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stands in for a demo in the tour tests: copied under a demo's name beside a
 // copy of scrollkit, it notes that it ran and leaves the keys of the file
 // KEYS-NAME (if any) as its unread keys; STATUS-NAME gives its exit status.

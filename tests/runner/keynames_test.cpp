@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key names of --keys and the (character, scan code) pairs they stand for.
 #include <gtest/gtest.h>
 

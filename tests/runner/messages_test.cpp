@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What scrollkit and the programs say when something is wrong, and that they
 // change nothing while saying it: out-of-range numbers, unknown words, long
 // key lists, a deleted current folder, a key list that runs out, missing data

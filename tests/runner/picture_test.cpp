@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures of the screen: mode 13h through the DAC, text mode through the
 // character font and the 16 text colours, crisp integer scales, PNG files.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scrollkit play without a window: the tour goes through the demos that
 // exist, each in the data folder; Escape ends it, any other key moves on, no
 // key (the demo ended by itself) ends it too. The window's tour (a menu, one

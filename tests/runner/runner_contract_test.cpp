@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner's contract end to end: snapshot files and their layout, frame
 // timing, the event log, --keys, the stop for lack of keys and pictures.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tiny program of the virtual PC for the runner's tests: it does one kind
 // of platform call that the pack's programs make, chosen by its argument, so
 // the clock, the event log and the keyboard script can be checked alone.

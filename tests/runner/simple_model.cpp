@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/runner/simple_model.h"
 
 #include <algorithm>

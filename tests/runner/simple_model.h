@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What simple's strip must hold after each frame, worked out here from the
 // rules of the strip scroller, independently of the kit: the font as the
 // demo form of the loader leaves it, the text cursor, the column feeder and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // simple, frame by frame: the strip scroller's rules seen on the screen, and
 // the ways its palette and font files load or stop the program.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/runner/support.h"
 
 #include <stdlib.h>

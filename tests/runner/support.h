@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixtures of the runner's tests: simple's data files in a folder, a program
 // started with a runner request of the test's own, PNG pictures read back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every mistake in a show file: one message naming the file, the line and
 // the column, exit status 65, and the program never started.
 #include <gtest/gtest.h>

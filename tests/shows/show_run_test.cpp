@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A show runs the effect's own code: with a made-up font it shows exactly
 // what the effect shows when that font stands under its own file names; a
 // long text runs to its end and starts again; `scrollkit new` writes shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/bad_files.h"
 
 #include <sys/mount.h>

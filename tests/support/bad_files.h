@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files a careless or hostile user points the tools at, all made inside the
 // test's own folder: FIFOs, device nodes, sockets, folders, links to them,
 // and a full disk (a small tmpfs mounted in the folder; the tests run as

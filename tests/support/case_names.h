@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names for the cases of parameterised suites. GoogleTest accepts letters,
 // digits and '_' only; without a name of its own a case is numbered, and
 // CTest would show its parameter's raw bytes, which change from run to run.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # check_case_names.sh TEST_PROGRAM...: fails for every parameterised suite
 # whose cases are only numbered (0, 1, 2, ...), that is, one without a
 # name generator: CTest would name its cases by position, not by what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A PNG read back as 8-bit RGB, for comparing pictures.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for tests that drive the programs through `scrollkit run`.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/snapshot_picture.h"
 
 #include <algorithm>

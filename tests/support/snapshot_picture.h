@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A snapshot file of a headless run as the machine state it holds and as
 // the picture the screen shows, for comparing with what a window or a
 // recording shows.

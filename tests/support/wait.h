@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting for a state, never for a fixed time: a test polls for what it
 // needs (a window, a picture, a finished file) until a generous deadline,
 // so a busy machine only makes it slower, not fail.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/x_session.h"
 
 #include <fcntl.h>

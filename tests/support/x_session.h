@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An X server of the tests' own (Xvfb) and the tools that drive a program's
 // window in it: xdotool for keys and window sizes, xwd and ImageMagick for
 // screenshots.

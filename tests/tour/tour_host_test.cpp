@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program on the tour's host, with this test as the tour's window: the
 // keys go over the link, the screens come back through the shared screen.
 // Every snapshot of the run is the headless run's, and the screen the window

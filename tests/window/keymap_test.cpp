@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window host's keyboard: every kind of key of a US PC keyboard with
 // Shift, Ctrl, Alt and the lock keys gives the word the BIOS stores.
 #include <gtest/gtest.h>

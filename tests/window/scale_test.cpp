@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's scaling: the 4:3 rectangle with its bars, crisp and evenly
 // sized pixels at any size, exact copies at whole multiples, and drawing
 // only the band of rows that changed.

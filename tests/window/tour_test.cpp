@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tour in a real X server (Xvfb, with evilwm for fullscreen): one window
 // for the menu and every program, owned by one process and never unmapped;
 // its size and fullscreen survive the change of demo; the key overlay comes

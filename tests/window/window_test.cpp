@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window host in a real X server (Xvfb): the window's size, its picture
 // pixel for pixel against the headless run, the keys from the X keyboard,
 // and the host's own key Alt+Enter.

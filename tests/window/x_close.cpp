@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // x_close WINDOW: asks an X window to close, as a window manager's close
 // button does (a WM_DELETE_WINDOW message), which xdotool cannot send.
 #include <X11/Xlib.h>

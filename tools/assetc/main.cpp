@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // assetc: the build's asset compiler. Turns font and palette text sources
 // into .GLY and .PAL files, and a font file plus a palette file into the C++
 // source of an asset image carried inside a program.

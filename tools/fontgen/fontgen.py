@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the pack's fonts from the stroke skeletons in strokes.py and writes
 their text sources (assets/fonts/*.gly.txt, *.pal.txt and assets/linked/).
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Stroke skeletons of the pack's letter shapes.
 
 Each glyph is (width in grid units, list of strokes). A stroke is a list of

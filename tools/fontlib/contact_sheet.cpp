@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/fontlib/contact_sheet.h"
 
 #include <algorithm>

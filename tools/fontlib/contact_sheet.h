@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A contact sheet of a font: every glyph enlarged on a grid, labelled with
 // its code and character, in the palette's colours, with the palette below.
 #pragma once

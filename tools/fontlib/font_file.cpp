@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/fontlib/font_file.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font file (.GLY) and palette file (.PAL) formats in memory: reading
 // with a precise account of damage, and writing byte for byte.
 #pragma once

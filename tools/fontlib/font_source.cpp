@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/fontlib/font_source.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The readable text form of a font file.
 //
 //   # a comment line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/fontlib/input_file.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a font, palette or source file without surprises: only a regular
 // file is opened (a folder, FIFO or device is refused without blocking), and
 // no more is read than a file of its kind can usefully hold.

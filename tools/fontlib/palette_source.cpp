@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/fontlib/palette_source.h"
 
 #include <charconv>

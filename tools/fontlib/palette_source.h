@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The readable text form of a palette file: 256 lines "RED GREEN BLUE",
 // entry 0 first, each component 0..63 (the DAC's six bits). '#' starts a
 // comment. A value over 63 is refused with its line (an 8-bit palette is a

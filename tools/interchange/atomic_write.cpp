@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/interchange/atomic_write.h"
 
 #include <fcntl.h>

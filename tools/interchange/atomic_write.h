@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading inputs and writing outputs of the importers and exporters. Every
 // output goes through vpc::AtomicFile (beside its target, flushed to disk,
 // renamed into place; no device, FIFO or folder is ever opened as a target),

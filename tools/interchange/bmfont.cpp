@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/interchange/bmfont.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AngelCode BMFont descriptors in memory, read from any of their three
 // forms (text, XML, binary version 3, told apart by their content) and
 // written as text or XML. Keys other tools add are passed over; the keys

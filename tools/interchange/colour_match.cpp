@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/interchange/colour_match.h"
 
 #include <algorithm>

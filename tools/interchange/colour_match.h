@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures from elsewhere as palette indices. A palette picture whose only
 // transparent entry is 0 keeps its indices and colour table. Any other
 // picture is matched colour by colour, in the DAC's 6-bit precision: a

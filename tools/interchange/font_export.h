@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pack font as an AngelCode BMFont: each glyph becomes a character whose
 // picture sits on a page with a transparent gap of one pixel around it (the
 // info line's spacing; padding stays 0). Characters keep the font's record

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fonts from elsewhere as pack fonts (.GLY records and a .PAL palette), in
 // memory, so the command line and anything else that reads fonts can use
 // them: BMFont descriptors with their page pictures, and plain sheets of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file that cannot be read as the format it claims; the message says what
 // is wrong and where ("line 3: ...", "offset 768: ..."). Callers add the
 // file's name in front.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Palettes as other tools keep them, read and written beside the pack's own
 // 768-byte .PAL of 6-bit components:
 //   GIMP .gpl, JASC-PAL (Paint Shop Pro), RIFF PAL (Windows), Adobe .act

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/interchange/palette_picture.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG pictures in memory for the font and sheet importers and exporters:
 // any PNG decoded either as palette indices (a palette image keeps its own
 // indices and colour table) or as 8-bit RGBA, and the two kinds the export

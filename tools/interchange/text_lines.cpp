@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/interchange/text_lines.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text files as other tools write them: LF or CRLF line ends, an optional
 // UTF-8 byte order mark, tabs as well as spaces between fields.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small strict XML reader for the XML form of BMFont descriptors:
 // elements, attributes, comments, processing instructions and character
 // references. Document type declarations are refused (no entity expansion),

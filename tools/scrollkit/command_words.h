@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Refusals of a command line in the pack's own words, where the parser's
 // would say less:
 //  - one that stops where a subcommand is needed (`scrollkit`, `scrollkit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/scrollkit/font_command.h"
 
 #include <algorithm>

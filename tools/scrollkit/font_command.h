@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `scrollkit font`: tools for people who make fonts: list a font file's
 // records, draw a contact sheet, turn a font back into its text source and
 // compile a text source.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `scrollkit font copy NAME`: a font of the pack (NAME.GLY and NAME.PAL)
 // copied into the current folder, where glyedit edits it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `scrollkit font export` and `scrollkit font import`: pack fonts out to
 // AngelCode BMFont files and in from BMFont files and PNG sheets.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files that `scrollkit font` finds by itself: the palette beside a font,
 // and the file a source compiles to when no output is named.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `scrollkit gallery DIR`: pictures of the whole pack for the README, made
 // headless so that every run gives the same files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Help and refusals of a command line in the pack's own words: an option
 // shows the name of its value ("N", "FILE") and what it does, and a number
 // out of range is refused with the range the option takes.

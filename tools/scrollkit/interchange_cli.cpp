@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/scrollkit/interchange_cli.h"
 
 #include <CLI/CLI.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What `scrollkit palette` and `scrollkit font export|import` share: the
 // failure path, reading palettes of any format, and writing outputs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting one program of the pack in a process of its own, with the runner's
 // request in its environment.
 #pragma once

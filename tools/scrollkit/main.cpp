@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scrollkit: runs, plays and records the programs of the pack.
 #include <CLI/CLI.hpp>
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/scrollkit/pack.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs of the pack and where an installed or built pack keeps them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/scrollkit/palette_command.h"
 
 #include <iostream>

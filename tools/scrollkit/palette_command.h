@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `scrollkit palette`: palettes between the pack's .PAL and the formats of
 // other tools, and a picture of a palette's 256 colours.
 #pragma once

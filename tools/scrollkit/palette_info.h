@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `scrollkit font info` on a palette file: its size, and whether the
 // programs can load it and show its colours as written.
 #pragma once

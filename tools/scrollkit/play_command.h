@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `scrollkit play`: the tour of the pack in one window (scrollkit-tour), with
 // a menu or the named programs; headless, the demos one after another.
 #pragma once

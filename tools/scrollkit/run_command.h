@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `scrollkit run [OPTIONS] PROGRAM [ARGS...]`: one program of the pack, in a
 // window or headless, with recordings.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/scrollkit/show_command.h"
 
 #include <cerrno>

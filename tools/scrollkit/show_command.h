@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shows: `scrollkit new NAME.show`, and the show files that `scrollkit run`
 // and `scrollkit play` take in place of a program.
 #pragma once

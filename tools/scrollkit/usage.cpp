@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/scrollkit/usage.h"
 
 #include <CLI/CLI.hpp>

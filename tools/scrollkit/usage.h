@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a subcommand ends scrollkit: its status travels as CLI::RuntimeError,
 // which the command line parser turns into the exit status without a word.
 #pragma once

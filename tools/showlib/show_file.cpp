@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/showlib/show_file.h"
 
 #include <toml++/toml.h>

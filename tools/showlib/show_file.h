@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A show: a small TOML file that names an effect of the pack, the text it
 // scrolls (or showtext's five lines) and the font and palette files it uses
 // instead of its own. Reading one checks everything the program will meet,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/showlib/toml_guard.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // toml++ 3.3 (Debian 12) reaches __builtin_unreachable() when it asks
 // whether certain non-ASCII characters (U+00A1..U+0499 and two more ranges)
 // are whitespace: undefined behaviour on ordinary text such as "CAFÉ". Every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture of 0x00RRGGBB pixels that the tour draws into: the program's
 // screen, the menu, the key overlay, the error page. Text is drawn with the
 // PC's own 8x16 character font.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the menu's lines: each program's line of the README's table of
 # programs ("| `name` | what it shows |") as "name<TAB>what it shows".
 # Run as: cmake -DREADME=... -DOUTPUT=... -P extract_lines.cmake

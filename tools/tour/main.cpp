@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scrollkit-tour: the window of `scrollkit play`. scrollkit (which never
 // links the window) starts it with the pack's folders and the programs to
 // show:

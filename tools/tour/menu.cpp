@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/tour/menu.h"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tour's menu: every program with its still from the gallery and its
 // line from the README, four to a row, the chosen one lit and framed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/tour/session.h"
 
 #include <fcntl.h>

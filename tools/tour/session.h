@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One program run in the tour: its own process, started with the tour's host
 // in its runner request, and the tour's ends of the link (the shared screen,
 // the socket, the program's standard output).

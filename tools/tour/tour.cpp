@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/tour/tour.h"
 
 #include <unistd.h>

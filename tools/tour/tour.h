@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tour in one window: the menu, the programs one after another in their
 // own processes, the key overlay and the page of a program that stopped.
 #pragma once

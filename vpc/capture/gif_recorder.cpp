@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vpc/capture/gif_recorder.h"
 
 #include <gif_lib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recording of a run as an animated GIF (--gif, and the window's
 // Ctrl+Alt+F5). One picture per retrace, shown at the right speed on average:
 // every second retrace is kept and the kept pictures last 3, 3, 3, 3, 3, 3, 2

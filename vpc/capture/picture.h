@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures of the screen: mode 13h through the DAC, text mode through the
 // 8x16 character font and the 16 text colours.
 #pragma once

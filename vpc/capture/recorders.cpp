@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vpc/capture/recorders.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner's recorders: snapshots and events.log (--dump), the picture of
 // the last snapshot (--png), the recording of the run (--gif, --video).
 #pragma once

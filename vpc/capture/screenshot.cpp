@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vpc/capture/screenshot.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a window's capture keys make, without any SDL: Ctrl+F5 writes
 // the screen as PNGs, Ctrl+Alt+F5 starts and stops a GIF recording. Files go
 // into the capture folder (normally the current one), named after the program and a counter that

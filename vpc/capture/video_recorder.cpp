@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vpc/capture/video_recorder.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recording of a run as a video (--video FILE.mp4 or FILE.webm). Every
 // retrace is one frame, at exactly the screen's rate of 25175000 / 359200
 // (about 70.086) frames a second, so picture and sound never drift; or, at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vpc/core/atomic_file.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files that appear whole or not at all. The new content is written under a
 // short temporary name beside the target (".~HHHHHHHH.XXXXXX", HHHHHHHH a
 // hash of the target's name) and renamed over the target only when every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine's clock, counted in dots of the 25.175 MHz dot clock, and
 // where each frame's vertical retrace lies on it.
 #pragma once

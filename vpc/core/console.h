@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console: code page 437 text to standard output as UTF-8, and onto the
 // 80x25 text screen like the BIOS teletype.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colours a mode set loads: the 16 text colours, a grey ramp, nine
 // groups of 24 colours round the hue circle (three intensities, each
 // saturated, pale and paler) and a black tail.

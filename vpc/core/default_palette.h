@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colours a mode set loads into the DAC: 16 text colours, 16 greys,
 // nine hue groups of 24 and a black tail, each component 0..63.
 #pragma once

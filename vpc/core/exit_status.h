@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every exit status of the pack in one table: the programs' own codes (the
 // run-time error numbers among them), the runner's stops and the tools'.
 // The virtual PC, the scrollkit tool and the tests all name them from here.

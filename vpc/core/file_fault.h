@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test hook of the file layer: the Nth call of one file operation fails
 // with a chosen DOS error, as a failing disk would.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS files on the host's file system. Every failure ends the program through
 // the run-time error stop with the DOS error number. Only regular files are
 // opened or replaced: a folder, device, FIFO or socket (also behind a link)

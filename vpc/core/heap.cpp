@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The heap: one fixed arena the size of a real-mode program's free memory.
 // A request that does not fit stops the program with error 203, releasing
 // something that is not a block with 204. Under AddressSanitizer the free

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a host gives the machine (clock, picture, input, sound) and what a
 // recorder is shown of a run. Hosts and recorders implement these; the
 // machine calls them.

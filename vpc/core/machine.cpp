@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine core: video memory, the DAC, the retrace clock, the BIOS
 // keyboard, the speaker and the console, and the end of a program.
 #include "vpc/core/machine.h"

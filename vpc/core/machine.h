@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inside of the virtual PC, shared by the machine core, its hosts and its
 // recorders. Programs never include this file: they see only pc.h.
 #pragma once

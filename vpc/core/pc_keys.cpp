@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vpc/core/pc_keys.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keys of a PC keyboard (US layout) and the word the keyboard BIOS puts
 // in its buffer for each, alone and with Shift, Ctrl and Alt. This is the one
 // table of key knowledge: the runner's key names and every host's key map

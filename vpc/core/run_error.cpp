@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run-time error stop: one report line on the console, the error number
 // as exit code, nothing after it.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a show replaces in a program: its text lines, its font file and its
 // palette file. The boot code installs it; the kit asks through pc.h.
 #pragma once

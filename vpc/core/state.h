@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state of the virtual PC that snapshots and pictures show, and one
 // keystroke of the BIOS keyboard buffer.
 #pragma once

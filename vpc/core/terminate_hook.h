@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test hook of the end of a program: a harness that runs a program inside
 // its own process (a fuzzer) gets control back instead of the process ending.
 #pragma once

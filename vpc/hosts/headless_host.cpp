@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless host: the clock moves only when the program waits, so a run
 // is as fast as the CPU allows and every run gives the same bytes.
 #include "vpc/hosts/host_factories.h"

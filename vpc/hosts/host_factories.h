@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hosts a program can run on. Each one implements vpc::Host; which one
 // a run gets is the runner's choice at start-up.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window host lives in a module of its own (scrollkit-window.so, beside
 // the executable), loaded only when a run wants a window: a headless run
 // never loads SDL and the libraries it pulls in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vpc/runner/boot.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of a program process: reads the runner's request, picks the host,
 // installs the recorders.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vpc/runner/keynames.h"
 
 #include <cctype>

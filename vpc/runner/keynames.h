@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key names of `scrollkit run --keys`: a printable character stands for
 // itself, and named keys (Esc, F1, Alt+X, Ctrl+Break, ...) give the pair that
 // the keyboard BIOS returns for them.

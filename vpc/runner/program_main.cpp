@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry point of every program of the pack: boot the virtual PC, run the
 // program, end with exit code 0 when it returns.
 #include "vpc/pc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vpc/runner/runner_config.h"
 
 #include <unistd.h>

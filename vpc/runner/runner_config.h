@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What `scrollkit run` asks of a program process: the host to use and the
 // recordings to make. The runner passes it through one environment variable
 // that the program removes at start-up, so it never reaches a child process.

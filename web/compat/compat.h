@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Included before every source of the browser build: what Emscripten 3.1.6's
 // libc++ (LLVM 14) lacks of C++20 and the pack uses, so the programs' code
 // builds unchanged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The part of giflib's encoder that the GIF recorder uses, for the browser
 // build, where giflib cannot be had. Writes GIF89a with LZW-coded images,
 // the same format giflib writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The part of libpng's simplified API that the capture code uses (an 8-bit
 // RGB picture written to memory), for the browser build,
 // where libpng cannot be had. The file is a plain PNG: one IDAT of stored

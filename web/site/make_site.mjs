@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes the site: index.html and one self-contained page per program (the
 // program's module with its wasm, its data files, the page's script and
 // style, all inside one .html).

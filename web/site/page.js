@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One program of the pack in a page: the canvas, the keys, the sound, the
 // files and the runs of the program, which the browser host
 // (vpc/hosts/web/browser_host.cpp) reaches through `Module.page`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The site in headless Chromium: every program's page against the headless
 // runner of the native build, with real key, mouse and touch events.
 //   SCROLLKIT_SITE=build-web/site SCROLLKIT_NATIVE=build node --test browser_test.mjs

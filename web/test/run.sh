@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The browser test: brings the site in WEB_BUILD up to date, then runs the
 # page tests against the headless runner of NATIVE_BUILD.
 #   web/test/run.sh WEB_BUILD NATIVE_BUILD

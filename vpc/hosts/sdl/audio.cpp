@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vpc/hosts/sdl/audio.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC speaker as a square wave through SDL audio. The device is opened at
 // the first tone, quietly (the sound libraries' own complaints about a
 // missing card are held back); when none opens the speaker stays silent and,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns SDL key events into the keystrokes a PC keyboard BIOS puts in its
 // buffer (US layout). SDL's scancodes are USB usages, so each key is found in
 // the PC key table by its usage; only physical keys and the modifier state

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vpc/hosts/sdl/scale.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sharp scaling of the PC's picture into the window: each source pixel is
 // repeated a whole number of times (nearest neighbour) to a size at least as
 // large as the output, and that image is then scaled down linearly to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window that shows the PC's screen: a 4:3 picture with black bars,
 // sharply scaled (sdl_scale.h) to whatever size the window has.
 //

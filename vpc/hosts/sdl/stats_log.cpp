@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vpc/hosts/sdl/stats_log.h"
 
 #include <fcntl.h>

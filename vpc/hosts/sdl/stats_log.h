@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's pacing record (`--stats FILE`): one line per retrace and per
 // present, "retrace N SECONDS" and "present N SECONDS", with the wall-clock
 // time (seconds since 1970, to the nanosecond) at which the machine counted

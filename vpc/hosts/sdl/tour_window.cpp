@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vpc/hosts/sdl/tour_window.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tour's one window, as the tour's own executable sees it: a picture of
 // 0x00RRGGBB pixels shown at 4:3 like a program's window, the PC's keys as
 // BIOS keystrokes, the speaker, and the window's own keys (Alt+Enter and F11

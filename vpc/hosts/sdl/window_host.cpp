@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window host: the PC's screen in an SDL2 window at 4:3, its keyboard,
 // its speaker and a real-time dot clock.
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tour's host: the program runs as in its own window, on the same
 // real-time dot clock, but its screen goes into the tour's shared screen and
 // its keys come from the tour's window over the link.

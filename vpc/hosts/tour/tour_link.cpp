@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vpc/hosts/tour/tour_link.h"
 
 #include <sys/mman.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The link between a program run in the tour and the tour's window: one
 // shared screen (a memfd both map) that the program fills at each present
 // and the window reads at its own pace, and one socket of fixed-size

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser host. The program runs inside the page's one thread; every
 // wait gives the page back its turn through ASYNCIFY (an async wait that a
 // key event cuts short), so the page keeps drawing and taking events.

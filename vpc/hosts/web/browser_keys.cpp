@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vpc/hosts/web/browser_keys.h"
 
 namespace vpc::web {

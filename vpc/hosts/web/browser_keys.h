@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's key events (KeyboardEvent.code and the modifier state) as BIOS
 // keystrokes, found in the one PC key table by their dom_code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry point of every program in a page: the browser host, the capture
 // keys, then the program, ending with exit code 0 when it returns. The page
 // passes the program's name as argv[0] and its arguments after it.
