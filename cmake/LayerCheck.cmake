@@ -2,7 +2,8 @@
 # scrollkit_check_no_link(FORBIDDEN TARGETS target...)
 # Fails the configure step when one of the targets links a FORBIDDEN target,
 # directly or through the libraries it links. The tree keeps its layers this
-# way: the programs' code and the scrollkit tool never link the SDL host.
+# way: the programs' code and the scrollkit tool never link the SDL host,
+# nor the video recorder's libav*.
 function(scrollkit_link_closure target out)
   set(seen ${${out}})
   set(queue ${target})
@@ -43,8 +44,8 @@ function(scrollkit_check_no_link forbidden)
     set(closure "")
     scrollkit_link_closure(${target} closure)
     if(${forbidden} IN_LIST closure)
-      message(FATAL_ERROR "${target} links ${forbidden}: only the hosts' own targets and a "
-                          "program's main may (see HACKING.md, the layers)")
+      message(FATAL_ERROR "${target} links ${forbidden}, which only its own module (and "
+                          "the tests of it) may link (see HACKING.md, the layers)")
     endif()
   endforeach()
 endfunction()

@@ -5,7 +5,8 @@
 #     another host's folder);
 #   - the programs (kit, demos, editor) see only the programs' face, vpc/pc.h;
 #   - only vpc/hosts/sdl/ (and the window host's own tests) include SDL, only
-#     vpc/hosts/web/ includes Emscripten.
+#     vpc/hosts/web/ includes Emscripten, only the video module vpc/capture/video/
+#     (and the video tests' decoder) includes libav*.
 # Run as: cmake -DSOURCE_DIR=... -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -62,6 +63,13 @@ foreach(file ${sources})
       string(FIND "${file}" "tests/window/" in_window_tests)
       if(NOT in_sdl EQUAL 0 AND NOT in_window_tests EQUAL 0)
         list(APPEND faults "${file}: includes SDL (${CMAKE_MATCH_1}) outside vpc/hosts/sdl/")
+      endif()
+    endif()
+    if(line MATCHES "[<\"](libav[^>\"]*)[>\"]")
+      string(FIND "${file}" "vpc/capture/video/" in_video)
+      string(FIND "${file}" "tests/recording/video_decode" in_decoder)
+      if(NOT in_video EQUAL 0 AND NOT in_decoder EQUAL 0)
+        list(APPEND faults "${file}: includes ${CMAKE_MATCH_1} outside vpc/capture/video/")
       endif()
     endif()
     if(line MATCHES "[<\"](emscripten[^>\"]*)[>\"]")

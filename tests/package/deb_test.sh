@@ -60,7 +60,8 @@ expected=(bin/scrollkit share/scrollkit/FONT000.GLY share/scrollkit/FONT000.PAL
   share/man/man1/scrollkit.1.gz share/man/man6/scrollkit-programs.6.gz
   share/bash-completion/completions/scrollkit
   share/metainfo/io.github.scrollkit.scrollkit.metainfo.xml
-  share/doc/scrollkit/copyright share/doc/scrollkit/changelog.gz libexec/scrollkit/edit-font)
+  share/doc/scrollkit/copyright share/doc/scrollkit/changelog.gz libexec/scrollkit/edit-font
+  libexec/scrollkit/scrollkit-window.so libexec/scrollkit/scrollkit-video.so)
 for program in "${programs[@]}"; do expected+=("libexec/scrollkit/$program"); done
 for size in 16 22 24 32 48 64 128 256; do
   for icon in scrollkit-play scrollkit-glyedit; do
@@ -76,6 +77,8 @@ for size in 16 22 24 32 48 64 128 256; do
   [[ $got == "${size}x${size}" ]] || fail "the ${size}px icon is $got"
 done
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2' || fail "Depends (from shlibdeps) names no libsdl2"
+dpkg-deb -f "$deb" Depends | grep -q 'libavcodec' ||
+  fail "Depends (from shlibdeps) names no libavcodec (the video module's)"
 
 # ---- The pack runs from the unpacked root ------------------------------------
 scrollkit=$usr/bin/scrollkit
@@ -95,6 +98,10 @@ mkdir -p "$elsewhere"
   fail "scrollkit run --headless simple from the unpacked root"
 [[ $(identify -format '%wx%h' "$work/simple.png" 2>/dev/null) == 320x200 ]] ||
   fail "the headless run wrote no 320x200 picture"
+# A video, through the video module installed beside the programs.
+(cd "$elsewhere" && "$scrollkit" run --headless --frames 10 --video "$work/simple.mp4" simple) ||
+  fail "scrollkit run --headless --video from the unpacked root"
+[[ -s $work/simple.mp4 ]] || fail "the headless run wrote no video"
 
 # ---- Man pages, desktop entries, metainfo, completion ------------------------
 for page in man1/scrollkit.1.gz man6/scrollkit-programs.6.gz; do

@@ -183,5 +183,54 @@ INSTANTIATE_TEST_SUITE_P(
             "TargetIsAFolder", {"--video", "@taken.mp4"}, vpc::exit_status::kSoftware, "a folder"}),
     [](const testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
 
+// The recorder is a module beside the executables, loaded only for --video:
+// a pack whose module is missing or broken still runs without a video, and
+// a run that asks for one ends with exit 70 naming the module and why.
+struct BrokenModule {
+  const char* name;
+  const char* contents;  // of scrollkit-video.so; null: there is none
+  std::string reason;    // the loader's, part of the message
+};
+
+class VideoModule : public testing::TestWithParam<BrokenModule> {};
+
+TEST_P(VideoModule, ThatCannotLoadIsNamedWithTheReason) {
+  const TempDir dir;
+  const fs::path pack = dir / "pack";
+  fs::create_directory(pack);
+  for (const char* file : {"scrollkit", "simple", "FONT000.GLY", "FONT000.PAL"}) {
+    fs::copy_file(BuildDir() / file, pack / file);
+  }
+  const fs::path module = pack / vpc::kVideoModule;
+  if (GetParam().contents != nullptr) {
+    const std::string text = GetParam().contents;
+    WriteBytes(module, std::vector<std::uint8_t>(text.begin(), text.end()));
+  }
+  const RunResult plain = RunProgram((pack / "scrollkit").string(),
+                                     {"run", "--headless", "--frames", "3", "simple"}, pack);
+  EXPECT_EQ(plain.exit_code, 0) << plain.err;
+  const fs::path video_file = dir / "run.mp4";
+  const RunResult run = RunProgram(
+      (pack / "scrollkit").string(),
+      {"run", "--headless", "--frames", "3", "--video", video_file.string(), "simple"}, pack);
+  EXPECT_EQ(run.exit_code, vpc::exit_status::kSoftware) << run.err;
+  EXPECT_NE(run.err.find("cannot load the video recorder " + module.string() + ": "),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find(GetParam().reason), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(video_file));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VideoModule,
+    testing::Values(BrokenModule{"Missing", nullptr, "No such file or directory"},
+                    BrokenModule{"NotALibrary",
+                                 "This text stands where the video recorder's module should be; "
+                                 "the loader finds no ELF header in it.\n",
+                                 "invalid ELF header"}),
+    [](const testing::TestParamInfo<BrokenModule>& param) {
+      return std::string(param.param.name);
+    });
+
 }  // namespace
 }  // namespace sktest

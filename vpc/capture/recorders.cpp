@@ -177,10 +177,9 @@ std::vector<std::unique_ptr<Observer>> MakeRecorders(const RecordingRequest& req
   }
   if (error.empty() && !request.video_file.empty()) {
 #if defined(SCROLLKIT_VIDEO)
-    auto video = std::make_unique<VideoRecorder>(
-        request.video_file, VideoSettings{request.video_fps, request.video_lossless});
-    error = video->error();
-    recorders.push_back(std::move(video));
+    auto video = MakeVideoRecorder(request.video_file,
+                                   VideoSettings{request.video_fps, request.video_lossless}, error);
+    if (video) recorders.push_back(std::move(video));
 #else
     error = "cannot write " + request.video_file + ": this build records no video";
 #endif

@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "vpc/core/clock.h"
 #include "vpc/core/host.h"
@@ -52,45 +51,20 @@ constexpr std::uint64_t AudioSamplesOfVideo(std::uint64_t frames, unsigned fps) 
   return frames * kAudioRate / fps;
 }
 
-class VideoEncoder;
+// The recorder lives in a module of its own (kVideoModule, beside the
+// executable), which a program loads only when a run asks for a video: no
+// other run loads libavformat, libavcodec and the libraries they pull in.
+// The recorder, or null and why it cannot be had (the module cannot be
+// loaded, the target cannot be written, the encoders do not start).
+std::unique_ptr<Observer> MakeVideoRecorder(const std::string& path, VideoSettings settings,
+                                            std::string& error);
 
-class VideoRecorder final : public Observer {
- public:
-  // Checks the target and starts the encoders; false from ok() (and a
-  // reason) when it cannot.
-  VideoRecorder(std::string path, VideoSettings settings);
-  ~VideoRecorder() override;
-  VideoRecorder(const VideoRecorder&) = delete;
-  VideoRecorder& operator=(const VideoRecorder&) = delete;
-
-  bool ok() const { return error_.empty(); }
-  const std::string& error() const { return error_; }
-
-  void OnEvent(std::string_view line) override;
-  void OnRetrace(std::uint64_t n, const MachineState& state) override;
-  void OnRead(std::uint64_t n, const MachineState& state) override;
-  void OnFinal(const MachineState& state) override;
-
- private:
-  void WriteFrame(const MachineState& state);
-  // Renders the sound up to (not including) machine time `until`.
-  void RenderSoundUntil(Dots until);
-  void RenderSamples(std::uint64_t samples);
-
-  std::string path_;
-  VideoSettings settings_;
-  std::string error_;
-  std::unique_ptr<VideoEncoder> encoder_;
-  std::uint64_t frames_ = 0;
-  std::uint64_t samples_ = 0;
-  unsigned tone_ = 0;  // hertz; 0: silent
-  double phase_ = 0;
-  struct ToneChange {
-    Dots at;
-    unsigned hertz;
-  };
-  std::vector<ToneChange> changes_;  // not yet rendered, in time order
-  std::unique_ptr<MachineState> last_read_;
-};
+// The video module and the one function it exports. Like the window's
+// module it is never linked into a program: it calls the program's own
+// machine through the symbols the program exports.
+inline constexpr const char* kVideoModule = "scrollkit-video.so";
+inline constexpr const char* kVideoEntry = "scrollkit_video_recorder";
+using VideoRecorderEntry = void (*)(const std::string& path, const VideoSettings& settings,
+                                    std::unique_ptr<Observer>& recorder, std::string& error);
 
 }  // namespace vpc

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "vpc/capture/video_recorder.h"
+#include "vpc/capture/video/video_recorder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -584,6 +584,14 @@ void VideoRecorder::RenderSamples(std::uint64_t samples) {
   changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(next_change));
   encoder_->WriteSamples(out);
   error_ = encoder_->error();
+}
+
+// The module's entry: the loader in vpc_capture finds it by name.
+extern "C" void scrollkit_video_recorder(const std::string& path, const VideoSettings& settings,
+                                         std::unique_ptr<Observer>& recorder, std::string& error) {
+  auto video = std::make_unique<VideoRecorder>(path, settings);
+  error = video->error();
+  recorder = std::move(video);
 }
 
 }  // namespace vpc
