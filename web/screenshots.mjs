@@ -3,14 +3,11 @@
 // at a desktop window's size and at a phone's, after a few seconds of running.
 //   node web/screenshots.mjs build-web/site docs/web
 // Uses web/test's puppeteer-core and Debian's Chromium.
-import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { launchChromium } from './chromium.mjs';
 import { serve } from './serve.mjs';
-
-const require = createRequire(path.join(path.dirname(new URL(import.meta.url).pathname), 'test/'));
-const puppeteer = require('puppeteer-core');
 
 const [site = 'build-web/site', out = 'docs/web'] = process.argv.slice(2);
 const kShots = [
@@ -23,11 +20,7 @@ const kShots = [
 fs.mkdirSync(out, { recursive: true });
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'scrollkit-shots-'));
 const server = await serve(site);
-const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-  '--disable-sync', '--no-first-run'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args,
-  userDataDir: profile });
+const browser = await launchChromium({ profile });
 try {
   for (const shot of kShots) {
     const page = await browser.newPage();

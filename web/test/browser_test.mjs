@@ -9,7 +9,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import puppeteer, { KnownDevices } from 'puppeteer-core';
+import { KnownDevices } from 'puppeteer-core';
+import { launchChromium } from '../chromium.mjs';
 import { serve } from '../serve.mjs';
 
 const site = path.resolve(process.env.SCROLLKIT_SITE || 'site');
@@ -29,17 +30,7 @@ before(async () => {
   scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'scrollkit-web-'));
   server = await serve(site);
   base = `http://127.0.0.1:${server.address().port}/`;
-  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--no-first-run', '--disable-dev-shm-usage'];
-  // Chromium's sandbox cannot start as root (CI runs as root).
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({
-    executablePath: process.env.SCROLLKIT_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args,
-    userDataDir: path.join(scratch, 'profile'),
-    env: { ...process.env, HOME: scratch, XDG_CONFIG_HOME: scratch, XDG_CACHE_HOME: scratch },
-  });
+  browser = await launchChromium({ profile: scratch });
 });
 
 after(async () => {
