@@ -6,6 +6,7 @@ function(scrollkit_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vpc_main ${ARG_LIBS})
+  scrollkit_static_cxx_runtime(${name})
   # The data files it opens and the modules it loads sit beside it in the
   # build folder.
   add_dependencies(${name} pack_data scrollkit_window)
