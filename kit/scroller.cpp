@@ -60,10 +60,17 @@ void ClearStripColumn(std::span<std::uint8_t> strip, std::uint16_t x) {
 void DrawGlyphColumn(std::span<std::uint8_t> strip, std::uint8_t code, std::uint16_t column,
                      std::uint16_t x, int top) {
   const int strip_rows = static_cast<int>(strip.size() / kStripColumns);
-  const int height = FontEntry(code)->height;
-  for (int k = std::max(0, -top); k < height && top + k < strip_rows; ++k) {
-    strip[static_cast<std::size_t>((top + k) * kStripColumns + x)] = GlyphByte(code, k, column);
-  }
+  // GlyphByte(code, k, column) for each row k, with the glyph's entry read
+  // once (a store into the strip may, for the compiler, change the font
+  // table) and the rows that fall off the strip's bottom cut in advance.
+  const GlyphEntry& entry = *FontEntry(code);
+  const int width = entry.width;
+  const int first = std::max(0, -top);
+  const int last = std::min<int>(entry.height, strip_rows - top);
+  if (first >= last) return;
+  const std::uint8_t* from = entry.pixels + first * width + (column - 1);
+  std::uint8_t* to = strip.data() + (top + first) * kStripColumns + x;
+  for (int k = first; k < last; ++k, from += width, to += kStripColumns) *to = *from;
 }
 
 void ClearThenDrawGlyphColumn(std::span<std::uint8_t> strip, std::uint8_t code,
