@@ -23,12 +23,6 @@
 
 namespace {
 
-#if defined(SCROLLKIT_SANITIZED_BUILD)
-constexpr bool kSanitizedBuild = true;
-#else
-constexpr bool kSanitizedBuild = false;
-#endif
-
 using namespace std::chrono_literals;
 using wintest::WindowedProgram;
 using wintest::XServer;
@@ -214,11 +208,6 @@ TEST_F(TourWindowTest, ThreeDemosShareOneWindowThatKeepsItsSizeAndFullscreen) {
 // The same keys into glyedit in its own window and in the tour's: the font
 // each saves is the same, byte for byte.
 TEST_F(TourWindowTest, KeysReachGlyeditAsInItsOwnWindow) {
-  // Under the sanitizers on a loaded machine the menu has been seen to miss
-  // keys typed in one burst (the tour's wait on the X connection); until that
-  // is mended these menu-key cases run in the plain and clang builds only.
-  if (kSanitizedBuild)
-    GTEST_SKIP() << "menu keys under the sanitizers: known to be lost under load";
   const std::string keys = "key space Next Insert Right Insert F5 F2 Down Insert alt+s Escape";
   const fs::path own = folder_ / "own";
   const fs::path toured = folder_ / "toured";
@@ -289,11 +278,6 @@ TEST_F(TourWindowTest, ClosingTheWindowEndsTheProgramAndTheTour) {
 }
 
 TEST_F(TourWindowTest, ARunTimeErrorShowsItsMessageAndLeadsBackToTheMenu) {
-  // Under the sanitizers on a loaded machine the menu has been seen to miss
-  // keys typed in one burst (the tour's wait on the X connection); until that
-  // is mended these menu-key cases run in the plain and clang builds only.
-  if (kSanitizedBuild)
-    GTEST_SKIP() << "menu keys under the sanitizers: known to be lost under load";
   WindowedProgram tour(*server_, "scrollkit", folder_.path(), {},
                        {"play", "--font", (folder_ / "NOSUCH").string()});
   const std::string window = tour.WaitForWindow();

@@ -22,6 +22,22 @@ namespace {
 constexpr int kStartWidth = 960;
 constexpr int kStartHeight = 720;
 
+// The next event SDL holds, with the window system's events pumped in
+// when SDL's queue is empty. The X library reads events off the connection
+// whenever it waits for a reply (every drawing does) and keeps them in a
+// queue of its own, where a poll on the socket never sees them; a pump
+// right before the wait moves them into SDL's queue. (SDL_PollEvent pumps
+// only at the start of a batch: its "none" at the end of one says nothing
+// of what the X library holds, and the menu would sleep on typed keys.)
+bool TakeEvent(SDL_Event& event) {
+  const auto take = [&] {
+    return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+  };
+  if (take()) return true;
+  SDL_PumpEvents();
+  return take();
+}
+
 }  // namespace
 
 struct TourWindow::Parts {
@@ -120,10 +136,9 @@ TourEvent TourWindow::Wait(int timeout_ms, std::span<const int> fds) {
   bool waited = false;
   for (;;) {
     SDL_Event event;
-    // SDL_PollEvent takes everything the connection holds, so a poll on it
-    // afterwards sleeps until the window system sends more. After one wait
-    // the caller looks at its clock and its descriptors and comes back.
-    if (SDL_PollEvent(&event) == 0) {
+    // After one wait the caller looks at its clock and its descriptors and
+    // comes back.
+    if (!TakeEvent(event)) {
       if (waited) return {};
       waited = true;
       if (WaitForInput(timeout_ms, fds)) return {TourEvent::Kind::kReady};
