@@ -3,40 +3,17 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/command_capture.h"
 #include "tools/scrollkit/font_command.h"
 
-struct CommandResult {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
+using CommandResult = CapturedCommand;
 
 inline CommandResult RunFontCommand(std::vector<std::string> args) {
   CLI::App app("scrollkit");
   scrollkit::AddFontCommand(app);
-  std::ostringstream out;
-  std::ostringstream err;
-  std::streambuf* old_out = std::cout.rdbuf(out.rdbuf());
-  std::streambuf* old_err = std::cerr.rdbuf(err.rdbuf());
-  CommandResult result;
   args.insert(args.begin(), "font");
-  std::vector<const char*> argv{"scrollkit"};
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  try {
-    app.parse(static_cast<int>(argv.size()), argv.data());
-  } catch (const CLI::RuntimeError& stop) {
-    result.status = stop.get_exit_code();
-  } catch (const CLI::ParseError& error) {
-    result.status = app.exit(error) == 0 ? 0 : 64;
-  }
-  std::cout.rdbuf(old_out);
-  std::cerr.rdbuf(old_err);
-  result.out = out.str();
-  result.err = err.str();
-  return result;
+  return RunCapturedCommand(app, args);
 }

@@ -16,19 +16,7 @@ using interchange::BmFont;
 using interchange::BmFormat;
 
 // As AngelCode's BMFont writes it, with a kerning section.
-const char kBmFontTool[] =
-    "info face=\"Arial Black\" size=32 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 "
-    "smooth=1 aa=1 padding=0,0,0,0 spacing=1,1 outline=0\n"
-    "common lineHeight=32 base=26 scaleW=256 scaleH=256 pages=1 packed=0 alphaChnl=1 redChnl=0 "
-    "greenChnl=0 blueChnl=0\n"
-    "page id=0 file=\"arial_0.png\"\n"
-    "chars count=2\n"
-    "char id=32   x=0     y=0     width=0     height=0     xoffset=0     yoffset=26    "
-    "xadvance=8     page=0  chnl=15\n"
-    "char id=65   x=10    y=20    width=20    height=22    xoffset=-1    yoffset=4     "
-    "xadvance=19    page=0  chnl=15\n"
-    "kernings count=1\n"
-    "kerning first=65  second=32  amount=-2\n";
+const std::string kBmFontTool = BmFontToolDescriptor("Arial Black", 256);
 
 // Other tools: names with spaces left unquoted, CRLF, blank lines, keys and
 // tags BMFont does not write, no kerning section.

@@ -261,19 +261,7 @@ std::vector<std::uint8_t> ForeignPage() {
   return interchange::EncodeRgbaPng(64, 64, rgba, {});
 }
 
-const char kForeignDescriptor[] =
-    "info face=\"Arial\" size=32 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 "
-    "aa=1 padding=0,0,0,0 spacing=1,1 outline=0\n"
-    "common lineHeight=32 base=26 scaleW=64 scaleH=64 pages=1 packed=0 alphaChnl=1 redChnl=0 "
-    "greenChnl=0 blueChnl=0\n"
-    "page id=0 file=\"arial_0.png\"\n"
-    "chars count=2\n"
-    "char id=32   x=0     y=0     width=0     height=0     xoffset=0     yoffset=26    "
-    "xadvance=8     page=0  chnl=15\n"
-    "char id=65   x=10    y=20    width=20    height=22    xoffset=-1    yoffset=4     "
-    "xadvance=19    page=0  chnl=15\n"
-    "kernings count=1\n"
-    "kerning first=65  second=32  amount=-2\n";
+const std::string kForeignDescriptor = BmFontToolDescriptor("Arial", 64);
 
 TEST(FontImport, PlacesAnotherToolsGlyphsAsTheDemosDrawThem) {
   TempDir dir;
