@@ -218,6 +218,21 @@ void PackFontSeeds(const fs::path& folder, const std::vector<fs::path>& files) {
   }
 }
 
+// A show's imported font meets the same files: every descriptor of the three
+// forms and every sheet, as the tools above write them.
+void ShowFontSeeds(const fs::path& folder) {
+  for (const char* kind : {"text", "xml", "binary"}) {
+    const fs::path from = folder / (std::string("bmfont_") + kind);
+    if (!fs::exists(from)) continue;
+    for (const auto& entry : fs::directory_iterator(from))
+      Put(folder / "show_bmfont" / (std::string(kind) + "-" + entry.path().filename().string()),
+          Slurp(entry.path()));
+  }
+  if (!fs::exists(folder / "png_sheet")) return;
+  for (const auto& entry : fs::directory_iterator(folder / "png_sheet"))
+    Put(folder / "show_sheet" / entry.path().filename(), Slurp(entry.path()));
+}
+
 }  // namespace
 
 void WriteInterchangeSeeds(const fs::path& folder, const std::vector<fs::path>& pack_files) {
@@ -225,4 +240,5 @@ void WriteInterchangeSeeds(const fs::path& folder, const std::vector<fs::path>& 
   BmFontSeeds(folder);
   SheetSeeds(folder);
   PackFontSeeds(folder, pack_files);
+  ShowFontSeeds(folder);
 }

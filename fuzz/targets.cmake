@@ -87,3 +87,11 @@ if(TARGET interchange)
   target_sources(${SCROLLKIT_FUZZ_PREFIX}make_seeds PRIVATE ${SCROLLKIT_FUZZ_DIR}/interchange_seeds.cpp)
   target_link_libraries(${SCROLLKIT_FUZZ_PREFIX}make_seeds PRIVATE interchange)
 endif()
+
+# A show's font brought in from a BMFont descriptor or a PNG sheet.
+if(TARGET showlib AND TARGET interchange)
+  scrollkit_fuzz_target(show_bmfont SOURCES ${SCROLLKIT_FUZZ_DIR}/show_fonts.cpp
+                        LIBS showlib interchange)
+  scrollkit_fuzz_target(show_sheet SOURCES ${SCROLLKIT_FUZZ_DIR}/show_fonts.cpp
+                        LIBS showlib interchange DEFINES FUZZ_SHOW_SHEET)
+endif()
