@@ -197,8 +197,10 @@ TEST_P(ShowMistakeTest, SaysFileLineColumnAndEndsWith65) {
     }
   }
   sktest::WriteBytes(dir / "my.show", {mistake.show.begin(), mistake.show.end()});
-  for (const std::string command : {"run", "play"}) {
+  // scrollkit page checks the show in the same words before it looks for the site.
+  for (const std::string command : {"run", "play", "page"}) {
     std::vector<std::string> args{command, "--headless", "--frames", "3", "my.show"};
+    if (command == "page") args = {command, "my.show", "--site", (dir / "site").string()};
     const sktest::RunResult result = sktest::RunScrollkit(args, dir.path());
     EXPECT_EQ(result.exit_code, vpc::exit_status::kBadData) << command << ": " << result.err;
     const std::string where = "scrollkit: my.show:" + std::to_string(mistake.line) + ":" +

@@ -14,6 +14,7 @@
 #include "tools/scrollkit/font_interchange_command.h"
 #include "tools/scrollkit/gallery_command.h"
 #include "tools/scrollkit/pack.h"
+#include "tools/scrollkit/page_command.h"
 #include "tools/scrollkit/palette_command.h"
 #include "tools/scrollkit/play_command.h"
 #include "tools/scrollkit/run_command.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   scrollkit::AddRunCommand(app);
   scrollkit::AddPlayCommand(app);
   scrollkit::AddNewCommand(app);
+  scrollkit::AddPageCommand(app);
   scrollkit::AddFontCommand(app);
   scrollkit::AddFontInterchangeCommands(*app.get_subcommand("font"));
   scrollkit::AddPaletteCommand(app);

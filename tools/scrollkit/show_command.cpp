@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/usage.h"
@@ -109,8 +110,8 @@ bool IsShowFile(std::string_view name) {
   return name.size() > kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix;
 }
 
-LoadedShow LoadShowOrExit(const std::string& path) {
-  const showlib::ShowResult result = showlib::ReadShow(path, FindPackLayout().data);
+showlib::Show ReadShowOrExit(const std::string& path) {
+  showlib::ShowResult result = showlib::ReadShow(path, FindPackLayout().data);
   if (!result.show) {
     std::cerr << "scrollkit: " << result.error.Format() << "\n";
     ExitWith(vpc::exit_status::kBadData);
@@ -118,20 +119,25 @@ LoadedShow LoadShowOrExit(const std::string& path) {
   for (const std::string& warning : result.show->warnings) {
     std::cerr << "scrollkit: " << path << ": warning: " << warning << "\n";
   }
+  return std::move(*result.show);
+}
+
+LoadedShow LoadShowOrExit(const std::string& path) {
+  const showlib::Show show = ReadShowOrExit(path);
   LoadedShow loaded;
-  loaded.effect = result.show->effect;
-  loaded.substitution.has_text = result.show->has_text;
-  loaded.substitution.text_lines = result.show->text_lines;
-  loaded.substitution.font_file = result.show->font_file;
-  loaded.substitution.palette_file = result.show->palette_file;
-  if (!result.show->imported_font.empty()) {
+  loaded.effect = show.effect;
+  loaded.substitution.has_text = show.has_text;
+  loaded.substitution.text_lines = show.text_lines;
+  loaded.substitution.font_file = show.font_file;
+  loaded.substitution.palette_file = show.palette_file;
+  if (!show.imported_font.empty()) {
     loaded.scratch = MakeScratchFolder();
     const fs::path font = loaded.scratch->path() / "SHOW.GLY";
-    WriteScratchFile(font, result.show->imported_font);
+    WriteScratchFile(font, show.imported_font);
     loaded.substitution.font_file = font.string();
-    if (!result.show->imported_palette.empty()) {
+    if (!show.imported_palette.empty()) {
       const fs::path palette = loaded.scratch->path() / "SHOW.PAL";
-      WriteScratchFile(palette, result.show->imported_palette);
+      WriteScratchFile(palette, show.imported_palette);
       loaded.substitution.palette_file = palette.string();
     }
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/showlib/show_file.h"
 #include "vpc/core/show.h"
 
 namespace scrollkit {
@@ -41,7 +42,9 @@ struct LoadedShow {
 };
 
 // Reads and checks a show; a mistake is printed as FILE:LINE:COLUMN and the
-// command ends with exit status 65.
+// command ends with exit status 65. The import's warnings are printed.
+showlib::Show ReadShowOrExit(const std::string& path);
+// The same, with the files made for the program.
 LoadedShow LoadShowOrExit(const std::string& path);
 
 void AddNewCommand(CLI::App& app);

@@ -2,9 +2,12 @@
 // Makes the site: index.html and one self-contained page per program (the
 // program's module with its wasm, its data files, the page's script and
 // style, all inside one .html).
-//   node make_site.mjs --programs DIR --data NATIVE_BUILD --root TREE --out DIR NAME...
+//   node make_site.mjs --programs DIR --data NATIVE_BUILD --root TREE --out DIR
+//                      [--shows DIR] NAME...
 // What each program is comes from the tree itself: its line from the README's
-// table of programs, the font a demo plays from its LoadFont call.
+// table of programs, the font a demo plays from its LoadFont call. The shows
+// of --shows (NAME.show, with NAME.png as their picture) are listed too; their
+// pages are made by `scrollkit page` from the effects' pages.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -88,14 +91,28 @@ function makePage(options, name, line) {
   });
 }
 
-function makeIndex(options, names, lines) {
-  const cards = names.map((name) => {
-    const picture = path.join(options.root, 'docs', 'gallery', name + '.png');
-    const image = fs.existsSync(picture)
-      ? `<img src="data:image/png;base64,${fs.readFileSync(picture).toString('base64')}" alt="${name}" width="320" height="240">`
-      : '';
-    return `<a class="card" href="${name}.html">${image}<b>${name}</b><span>${lineHtml(lines[name] || '')}</span></a>`;
+// The project's own shows: name, picture and the effect each one plays.
+function listShows(folder) {
+  if (!folder) return [];
+  return fs.readdirSync(folder).filter((file) => file.endsWith('.show')).sort().map((file) => {
+    const name = file.slice(0, -'.show'.length);
+    const effect = (fs.readFileSync(path.join(folder, file), 'utf8').match(/^effect\s*=\s*"(\w+)"/m) || [])[1];
+    return { name, effect: effect || '?', picture: path.join(folder, name + '.png') };
   });
+}
+
+function card(name, picture, line) {
+  const image = fs.existsSync(picture)
+    ? `<img src="data:image/png;base64,${fs.readFileSync(picture).toString('base64')}" alt="${escapeHtml(name)}" width="320" height="240">`
+    : '';
+  return `<a class="card" href="${escapeHtml(name)}.html">${image}<b>${escapeHtml(name)}</b><span>${line}</span></a>`;
+}
+
+function makeIndex(options, names, lines, shows) {
+  const cards = names.map((name) =>
+    card(name, path.join(options.root, 'docs', 'gallery', name + '.png'), lineHtml(lines[name] || '')));
+  const showCards = shows.map((show) =>
+    card(show.name, show.picture, lineHtml(`a show: \`${show.effect}\` with its own text and font`)));
   return `<!doctype html>
 <html lang="en">
 <head>
@@ -105,6 +122,7 @@ function makeIndex(options, names, lines) {
 <style>
 body { margin: 0; padding: 16px; background: #000; color: #ccc; font: 15px/1.4 system-ui, sans-serif; }
 h1 { color: #fff; margin: 0 0 4px; font-size: 1.5em; }
+h2 { color: #fff; margin: 24px 0 4px; font-size: 1.2em; }
 .grid { display: grid; grid-template-columns: repeat(auto-fill, minmax(250px, 1fr)); gap: 14px; margin-top: 14px; }
 .card { display: flex; flex-direction: column; gap: 4px; color: #ccc; text-decoration: none;
   background: #111; border: 1px solid #333; border-radius: 6px; padding: 8px; }
@@ -122,6 +140,12 @@ phone); drop a .GLY font with its .PAL on a page to play it with that font.</p>
 <div class="grid">
 ${cards.join('\n')}
 </div>
+${shows.length ? `<h2>Shows</h2>
+<p>A show is an effect with a text and a font of its own (<code>scrollkit new</code>); its page
+is made with <code>scrollkit page NAME.show</code>.</p>
+<div class="grid">
+${showCards.join('\n')}
+</div>` : ''}
 </body>
 </html>
 `;
@@ -141,7 +165,14 @@ function main() {
     }
     fs.writeFileSync(path.join(options.out, name + '.html'), page);
   }
-  fs.writeFileSync(path.join(options.out, 'index.html'), makeIndex(options, options.names, lines));
+  const shows = listShows(options.shows);
+  for (const show of shows) {
+    if (options.names.includes(show.name)) {
+      console.error(`make_site: the show ${show.name}.show has the name of a program; its page would replace the program's`);
+      failed = true;
+    }
+  }
+  fs.writeFileSync(path.join(options.out, 'index.html'), makeIndex(options, options.names, lines, shows));
   if (failed) process.exit(1);
 }
 

@@ -6,6 +6,9 @@
 (() => {
   const config = SCROLLKIT_PAGE;
   const program = config.program;
+  // A show: the effect's program with the show's text and files
+  // (`scrollkit page NAME.show`), as `scrollkit run NAME.show` runs it.
+  const show = typeof SCROLLKIT_SHOW === 'undefined' ? null : SCROLLKIT_SHOW;
   const $ = (id) => document.getElementById(id);
   const screen = $('screen');
   const canvas = $('canvas');
@@ -26,8 +29,20 @@
       const stream = new Blob([fromBase64(text)]).stream().pipeThrough(new DecompressionStream('gzip'));
       files[name] = new Uint8Array(await new Response(stream).arrayBuffer());
     }
+    // A show's files are kept as they are (base64 only).
+    for (const [name, text] of Object.entries(show ? show.files : {})) files[name] = fromBase64(text);
   }
   let args = config.args.slice();
+  // What the browser host hands the kit in place of the program's own text,
+  // font and palette (vpc/hosts/web/browser_show.cpp).
+  const substitution = show ? { hasText: show.hasText, lines: show.lines.map(fromBase64),
+    font: show.font, palette: show.palette } : null;
+  if (show) {
+    document.title = show.name + ' · scrollkit';
+    document.querySelector('#bar .name').textContent = show.name;
+    canvas.setAttribute('aria-label', show.name + ' screen');
+    status.textContent = 'a show on ' + program + ': ' + status.textContent;
+  }
 
   // What tests and people can read of the page.
   // clockMs: the program's clock at its last picture; pictures: how many it
@@ -216,6 +231,7 @@
       dead: false,
       started,
       testFrames,
+      substitution,
       keys: [],
       wake: null,
       show(pixels, width, height, clockMs) {
@@ -225,7 +241,10 @@
         state.pictures += 1;
       },
       tone(hertz) { if (!page.dead) tone(hertz); },
-      caption(text) { document.title = (text ? program + ' - ' + text : program) + ' · scrollkit'; },
+      caption(text) {
+        const name = show ? show.name : program;
+        document.title = (text ? name + ' - ' + text : name) + ' · scrollkit';
+      },
       canvasSize() { return [canvas.width, canvas.height]; },
       offer(name, bytes) { download(name, bytes); },
       snapshot(kind, n, bytes) { state.snapshots.push({ kind, n, bytes }); },
@@ -471,6 +490,9 @@
     fontList.refill = refill;
   }
 
+  // The names a show page keeps its font and palette under.
+  const kShowFont = 'SHOW';
+
   async function takeFonts(list) {
     const all = Array.from(list);
     const gly = all.find((file) => /\.gly$/i.test(file.name));
@@ -490,6 +512,15 @@
       args = [stem];
       fontList.refill();
       say('Editing ' + given + (palBytes ? '' : ' with the colours of the last font') + '.');
+    } else if (substitution) {
+      // A show plays a dropped font in place of its own.
+      files[kShowFont + '.GLY'] = glyBytes;
+      substitution.font = '/pack/' + kShowFont + '.GLY';
+      if (palBytes) {
+        files[kShowFont + '.PAL'] = palBytes;
+        substitution.palette = '/pack/' + kShowFont + '.PAL';
+      }
+      say(show.name + ' plays ' + given + ' in place of its font.');
     } else if (config.font) {
       files[config.font + '.GLY'] = glyBytes;
       if (palBytes) files[config.font + '.PAL'] = palBytes;

@@ -377,3 +377,79 @@ test('every page is one file of at most 1 MB', async () => {
   await page.close();
 });
 
+
+// ---- Shows: `scrollkit page NAME.show` ------------------------------------------
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..', '..');
+
+// A show of a user's own, beside its font exported by `scrollkit font export`,
+// made into a page by `scrollkit page` from the site's effect page.
+function userShowPage(name, exportArgs, show) {
+  const folder = fs.mkdtempSync(path.join(scratch, name + '-'));
+  const font = path.basename(exportArgs[0], '.GLY');
+  const exported = spawnSync(scrollkit, ['font', 'export', path.join(native, font + '.GLY'),
+    path.join(native, font + '.PAL'), '-o', path.join(folder, 'mine.fnt'), ...exportArgs.slice(1)],
+  { encoding: 'latin1' });
+  assert.equal(exported.status, 0, exported.stderr);
+  fs.writeFileSync(path.join(folder, name + '.show'), show);
+  const made = spawnSync(scrollkit, ['page', name + '.show', '--site', site, '-o', name + '.html'],
+    { cwd: folder, encoding: 'latin1' });
+  assert.equal(made.status, 0, made.stderr);
+  return { folder, show: path.join(folder, name + '.show'), page: path.join(folder, name + '.html') };
+}
+
+const kShows = [
+  { name: 'the site\'s own show', url: () => `${base}scrollkit.html`,
+    show: () => path.join(root, 'docs', 'shows', 'scrollkit.show'), lines: false },
+  { name: 'a BMFont show matched to a named palette', lines: false, make: () => userShowPage('rgba',
+    ['FONT010.GLY', '--rgba'],
+    'effect = "bars"\ntext = "MY OWN BARS, MY OWN FONT!  \\u00C4  "\nfont = "mine.fnt"\npalette = "FONT003.PAL"\n') },
+  { name: 'a showtext show from an XML BMFont', lines: true, make: () => userShowPage('lines',
+    ['FONT018.GLY', '--xml'],
+    'effect = "showtext"\nlines = ["ONE", "", "THREE 3", "FOUR!", "FIVE"]\nfont = "mine.fnt"\n') },
+];
+
+for (const show of kShows) {
+  test(`${show.name}: the show page's frame equals the headless run of the show`, async () => {
+    const made = show.make ? show.make() : null;
+    const showFile = made ? made.show : show.show();
+    const url = made ? pathToFileURL(made.page).href : show.url();
+    const dump = fs.mkdtempSync(path.join(scratch, 'dump-show-'));
+    const run = spawnSync(scrollkit, ['run', '--headless', '--frames', String(kFrames), '--dump', dump,
+      showFile], { encoding: 'latin1' });
+    assert.equal(run.status, 0, run.stderr);
+    const page = await openPage(`${url}?frames=${kFrames}`);
+    await startPage(page);
+    const end = await waitForEnd(page);
+    assert.equal(end.code, 0, end.line);
+    const [kind, n, file] = show.lines
+      ? ['read', 1, 'read-000001.vga'] : ['retrace', kFrames, `frame-${String(kFrames).padStart(6, '0')}.vga`];
+    sameBytes(await snapshot(page, kind, n), fs.readFileSync(path.join(dump, file)), show.name);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+test('a show page starts on a gesture, takes the keys as a page does and says how it ended', async () => {
+  const page = await openPage(`${base}scrollkit.html`);
+  assert.equal(await page.$eval('#cover', (cover) => cover.textContent), 'click or tap to start');
+  assert.match(await page.title(), /^scrollkit( - .*)? · scrollkit$/);
+  assert.equal(await page.$eval('#bar .name', (name) => name.textContent), 'scrollkit');
+  await startPage(page);
+  await page.keyboard.press('F5');  // the PC's key, not a reload
+  const end = await waitForEnd(page);
+  assert.equal(end.code, 0);
+  assert.match(end.status, /colwave ended with exit code 0/);
+  assert.ok(end.again, 'the run-again button shows');
+  await page.close();
+});
+
+test('the site lists its shows with their pictures', async () => {
+  const page = await browser.newPage();
+  await page.goto(`${base}index.html`);
+  const cards = await page.$$eval('a.card', (links) => links.map((link) =>
+    ({ href: link.getAttribute('href'), picture: !!link.querySelector('img') })));
+  assert.ok(cards.some((card) => card.href === 'scrollkit.html' && card.picture), JSON.stringify(cards));
+  const size = fs.statSync(path.join(site, 'scrollkit.html')).size;
+  assert.ok(size <= 1024 * 1024, `scrollkit.html is ${size} bytes`);
+  await page.close();
+});

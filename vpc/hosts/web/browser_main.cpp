@@ -9,6 +9,7 @@
 #include "vpc/capture/screenshot.h"
 #include "vpc/core/machine.h"
 #include "vpc/hosts/web/browser_host.h"
+#include "vpc/hosts/web/browser_show.h"
 #include "vpc/pc.h"
 
 void RunProgram();
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
   static vpc::Captures captures(program, std::string(kCaptureFolder));
   static const auto host = vpc::MakeBrowserHost(program, captures, kCaptureFolder);
   vpc::InstallHost(host.get());
+  // A show's page: its text and files in place of the program's own.
+  vpc::TakeShowFromPage();
   RunProgram();
   pc::Halt(0);
 }
