@@ -35,6 +35,10 @@ class Host {
   virtual void StartTone(unsigned hertz) = 0;
   virtual void StopTone() = 0;
   virtual void SetCaption(std::string_view) {}
+  // The program set a video mode: its screen is wanted. A window host opens
+  // its window now, so that the tens of milliseconds this takes pass before
+  // the program's first retraces rather than between two of them.
+  virtual void ScreenWanted() {}
   // Called once when the program ends, before the process exits.
   virtual void Shutdown() {}
 };

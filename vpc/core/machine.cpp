@@ -331,6 +331,7 @@ void SetVideoMode(std::uint8_t mode) {
   pc::fast_path::registers.dac_index = 0;
   pc::fast_path::registers.dac_component = 0;
   vpc::Changed();
+  if (M().host != nullptr) M().host->ScreenWanted();
 }
 
 std::span<const std::uint8_t, 4096> CharacterFont8x16() {

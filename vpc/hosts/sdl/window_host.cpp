@@ -138,6 +138,8 @@ class WindowHost final : public Host {
     stats_.Presented();
   }
 
+  void ScreenWanted() override { EnsureWindow(); }
+
   void StartTone(unsigned hertz) override { speaker_.StartTone(hertz); }
   void StopTone() override { speaker_.StopTone(); }
 
