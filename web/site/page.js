@@ -46,9 +46,10 @@
 
   // What tests and people can read of the page.
   // clockMs: the program's clock at its last picture; pictures: how many it
-  // handed over, drawn: how many the page drew.
+  // handed over, drawn: how many the page drew; retraces: the retraces the
+  // running program has passed.
   const state = { phase: 'cover', exitCode: null, endLine: '', snapshots: [], runs: 0,
-    downloads: [], firstFrameMs: null, clockMs: 0, pictures: 0, drawn: 0, tones: [] };
+    downloads: [], firstFrameMs: null, clockMs: 0, pictures: 0, drawn: 0, retraces: 0, tones: [] };
   window.scrollkit = state;
   // A program's end unwinds its stack with an ExitStatus, which is no error.
   const isExit = (error) => error && error.name === 'ExitStatus';
@@ -74,13 +75,23 @@
   // repeated a whole number of times (nearest), then scaled down smoothly
   // to the 4:3 size, so pixels stay crisp and evenly sized at any size and
   // pixel density; only the row or column where two pixels meet is blended.
+  // Rows and columns are done apart, the rows at the picture's own width.
   const source = document.createElement('canvas');
-  const sourceContext = source.getContext('2d');
-  const wide = document.createElement('canvas');
-  const wideContext = wide.getContext('2d');
-  let hasPicture = false;  // the source canvas holds the program's newest picture
+  const sourceContext = source.getContext('2d', { alpha: false });
+  // The steps between, one axis at a time (cheaper than both at once at
+  // the full size): rows repeated, rows scaled down, columns repeated.
+  const steps = [0, 1, 2].map(() => {
+    const step = document.createElement('canvas');
+    return { canvas: step, context: step.getContext('2d', { alpha: false }) };
+  });
+  // The program's newest picture, where it lies in the program's memory;
+  // `image` is an ImageData over those bytes, made again only when they move.
+  let picture = null;
+  let image = null;
   let frameShown = true;
   let frameRequested = false;
+  // The run waiting for the next animation frame, woken by it.
+  let frameWaiter = null;
 
   function layout() {
     const ratio = window.devicePixelRatio || 1;
@@ -102,17 +113,12 @@
     requestFrame();
   }
 
-  // A picture from the program, straight from its memory into the source
-  // canvas; the screen shows the newest one at the next animation frame.
-  function takePicture(pixels, width, height) {
-    if (source.width !== width || source.height !== height) {
-      source.width = width;
-      source.height = height;
-    }
-    sourceContext.putImageData(new ImageData(pixels, width, height), 0, 0);
-    hasPicture = true;
+  // A picture from the program: only where it is. The page draws the newest
+  // one when the program next waits after an animation frame woke it, or at
+  // the next animation frame.
+  function takePicture(memory, pointer, width, height) {
+    picture = { memory, pointer, width, height };
     frameShown = false;
-    requestFrame();
   }
 
   function requestFrame() {
@@ -122,35 +128,70 @@
   }
 
   function draw() {
-    if (!hasPicture) return;
-    const width = source.width;
-    const height = source.height;
+    if (!picture) return;
+    const { width, height } = picture;
+    const heap = picture.memory();
+    if (!image || image.data.buffer !== heap.buffer || image.data.byteOffset !== picture.pointer ||
+        image.width !== width || image.height !== height) {
+      image = new ImageData(new Uint8ClampedArray(heap.buffer, picture.pointer, width * height * 4),
+        width, height);
+    }
+    if (source.width !== width || source.height !== height) {
+      source.width = width;
+      source.height = height;
+    }
+    sourceContext.putImageData(image, 0, 0);
     const w = canvas.width;
     const h = canvas.height;
     const kx = Math.ceil(w / width);
     const ky = Math.ceil(h / height);
-    context.imageSmoothingEnabled = false;
-    if (kx * width === w && ky * height === h) {
-      context.drawImage(source, 0, 0, w, h);
-    } else {
-      if (wide.width !== kx * width || wide.height !== ky * height) {
-        wide.width = kx * width;
-        wide.height = ky * height;
-      }
-      wideContext.imageSmoothingEnabled = false;
-      wideContext.drawImage(source, 0, 0, wide.width, wide.height);
-      context.imageSmoothingEnabled = true;
-      context.imageSmoothingQuality = 'low';
-      context.drawImage(wide, 0, 0, w, h);
+    let from = source;
+    if (ky * height !== h) {
+      from = stretch(steps[0], from, width, ky * height, false);
+      from = stretch(steps[1], from, width, h, true);
     }
+    if (kx * width === w) {
+      smoothing(context, false);
+    } else {
+      from = stretch(steps[2], from, kx * width, h, false);
+      smoothing(context, true);
+    }
+    context.drawImage(from, 0, 0, w, h);
     frameShown = true;
     state.drawn += 1;
     if (state.firstFrameMs === null) state.firstFrameMs = performance.now();
   }
 
+  function smoothing(to, smooth) {
+    to.imageSmoothingEnabled = smooth;
+    if (smooth) to.imageSmoothingQuality = 'low';
+  }
+
+  // `from` drawn into the step's canvas at width x height.
+  function stretch(step, from, width, height, smooth) {
+    if (step.canvas.width !== width || step.canvas.height !== height) {
+      step.canvas.width = width;
+      step.canvas.height = height;
+    }
+    smoothing(step.context, smooth);
+    step.context.drawImage(from, 0, 0, width, height);
+    return step.canvas;
+  }
+
   function animate() {
     frameRequested = false;
-    if (!frameShown) draw();
+    const waiter = frameWaiter;
+    frameWaiter = null;
+    if (waiter) waiter();  // the run draws when it next waits
+    else if (!frameShown) draw();
+  }
+
+  // Draws what the program showed since it last waited: at once when an
+  // animation frame woke it, else at the next one.
+  function flushPicture(inFrame) {
+    if (frameShown || !picture) return;
+    if (inFrame) draw();
+    else requestFrame();
   }
 
   new ResizeObserver(layout).observe(screen);
@@ -178,11 +219,14 @@
         oscillator.start();
       }
       if (audio.state === 'suspended') audio.resume();
+      // Silent until the first tone: a running context costs CPU even silent.
+      audio.suspend();
     } catch (error) {
       audio = null;
     }
   }
 
+  // The context runs only while the speaker sounds.
   function tone(hertz) {
     if (state.tones.length < 100) state.tones.push(hertz);
     if (!audio) return;
@@ -190,8 +234,10 @@
     if (hertz > 0 && hertz * 2 < audio.sampleRate) {
       oscillator.frequency.setValueAtTime(hertz, now);
       gain.gain.setValueAtTime(0.08, now);
+      audio.resume().catch(() => {});
     } else {
       gain.gain.setValueAtTime(0, now);
+      audio.suspend().catch(() => {});
     }
   }
 
@@ -223,6 +269,7 @@
     state.exitCode = null;
     state.endLine = '';
     state.snapshots = [];
+    state.retraces = 0;
     state.runs += 1;
     againButton.hidden = true;
     const output = [];
@@ -234,11 +281,40 @@
       substitution,
       keys: [],
       wake: null,
-      show(pixels, width, height, clockMs) {
+      memory: null,
+      inFrame: false,  // an animation frame woke the run last
+      set retraces(n) { if (!page.dead) state.retraces = n; },
+      show(pointer, width, height, clockMs) {
         if (page.dead) return;
-        takePicture(pixels, width, height);
+        takePicture(page.memory, pointer, width, height);
         state.clockMs = clockMs;
         state.pictures += 1;
+      },
+      // The program's one wait: ms milliseconds on a timer, or (ms < 0)
+      // until the next animation frame; a key event cuts it short.
+      wait(ms) {
+        flushPicture(page.inFrame);
+        page.inFrame = false;
+        return new Promise((resolve) => {
+          if (page.dead) return;
+          let timer = null;
+          const done = (inFrame) => {
+            if (page.dead || page.wake !== done) return;
+            if (timer !== null) clearTimeout(timer);
+            if (frameWaiter === onFrame) frameWaiter = null;
+            page.wake = null;
+            page.inFrame = inFrame;
+            resolve();
+          };
+          const onFrame = () => done(true);
+          page.wake = done;
+          if (ms >= 0) {
+            timer = setTimeout(() => done(false), ms);
+          } else {
+            frameWaiter = onFrame;
+            requestFrame();
+          }
+        });
       },
       tone(hertz) { if (!page.dead) tone(hertz); },
       caption(text) {

@@ -3,19 +3,23 @@
 // wait gives the page back its turn through ASYNCIFY (an async wait that a
 // key event cuts short), so the page keeps drawing and taking events.
 //
-// Time: the program's clock accumulates performance.now() steps from the
-// moment the page was started (the "click or tap to start" cover), each step
-// capped to a few frames, so a hidden tab neither runs the clock away nor
-// makes the program catch up on hundreds of frames when it comes back.
-// The page's test switch (?frames=N) replaces it with the headless virtual
-// clock: the same retraces as `scrollkit run --headless --frames N`.
+// Time: the real clock accumulates performance.now() steps from the moment
+// the page was started (the "click or tap to start" cover), each step capped
+// to a few frames, so a hidden tab neither runs the clock away nor makes the
+// program catch up on hundreds of frames when it comes back. The program's
+// own clock moves as the headless one does, to the exact time each wait asks
+// for, but never past the real clock: a wait for a time still ahead returns
+// the page its turn until the next animation frame, and every retrace that
+// is due by then runs in that one turn. So the program wakes only with the
+// display, at whatever rate it refreshes, and keeps 70.086 retraces a second.
+// The page's test switch (?frames=N) leaves out the real clock: the same
+// retraces as `scrollkit run --headless --frames N`.
 #include "vpc/hosts/web/browser_host.h"
 
 #include <emscripten.h>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -33,10 +37,12 @@
 EM_JS(double, web_now, (), { return performance.now(); });
 EM_JS(int, web_started, (), { return Module.page.started ? 1 : 0; });
 EM_JS(double, web_test_frames, (), { return Module.page.testFrames || 0; });
+EM_JS(void, web_attach, (), { Module.page.memory = () => HEAPU8; });
+// The page reads the picture out of the program's memory when it draws.
 EM_JS(void, web_show, (const void* pixels, int width, int height, double clock_ms), {
-  const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-  Module.page.show(bytes, width, height, clock_ms);
+  Module.page.show(pixels, width, height, clock_ms);
 });
+EM_JS(void, web_retrace, (double n), { Module.page.retraces = n; });
 EM_JS(void, web_tone, (int hertz), { Module.page.tone(hertz); });
 EM_JS(void, web_caption, (const char* text), { Module.page.caption(UTF8ToString(text)); });
 EM_JS(int, web_next_key, (char* code, int size), {
@@ -54,17 +60,11 @@ EM_JS(void, web_offer, (const char* path), {
 EM_JS(void, web_snapshot, (const char* kind, double n, const void* bytes, int size), {
   Module.page.snapshot(UTF8ToString(kind), n, HEAPU8.slice(bytes, bytes + size));
 });
-// Returns after `ms` milliseconds or as soon as a key event comes in; every
-// wait of the program goes through here. A run the page has given up never
-// returns, so it stops where it is.
-EM_ASYNC_JS(void, web_wait, (double ms), {
-  await new Promise((resolve) => {
-    if (Module.page.dead) return;
-    const timer = setTimeout(resolve, ms);
-    Module.page.wake = () => { clearTimeout(timer); resolve(); };
-  });
-  Module.page.wake = null;
-});
+// Returns after `ms` milliseconds (kNextFrame: at the page's next animation
+// frame) or as soon as a key event comes in; every wait of the program goes
+// through here. A run the page has given up never returns, so it stops
+// where it is.
+EM_ASYNC_JS(void, web_wait, (double ms), { await Module.page.wait(ms); });
 // clang-format on
 
 namespace vpc {
@@ -76,13 +76,14 @@ namespace fs = std::filesystem;
 constexpr int kGraphicsWidth = 320;
 constexpr int kGraphicsHeight = 200;
 constexpr double kFrameMs = 1000.0 * kDotsPerFrame / kDotsPerSecond;
+// web_wait's time for "until the next animation frame".
+constexpr double kNextFrame = -1;
+// A sleep longer than this starts on a timer and ends on animation frames.
+constexpr double kTimerSleepMs = 4 * kFrameMs;
 // The most the clock moves in one step: a tab that was hidden or stalled
 // comes back at most this far ahead, a few retraces, not all it missed.
 constexpr double kCatchUpMs = 4 * kFrameMs;
-// Waits shorter than this are spent in a loop on the clock rather than on
-// the page's timers, which wake a millisecond late at best.
-constexpr double kShortestWaitMs = 0.5;
-// On the virtual clock, the page gets its turn at least this often.
+// A program that runs without waiting gives the page its turn this often.
 constexpr double kYieldEveryMs = 12;
 // The text cursor is on for 8 frames and off for 8, as on the VGA.
 constexpr Dots kCursorPhase = 8 * kDotsPerFrame;
@@ -119,44 +120,39 @@ class BrowserHost final : public Host, public Observer {
   BrowserHost(std::string_view program_name, Captures& captures, std::string_view capture_folder)
       : captures_(captures), capture_folder_(capture_folder) {
     (void)program_name;
+    web_attach();
     const double frames = web_test_frames();
     if (frames >= 1) {
       virtual_clock_ = true;
       test_frames_ = static_cast<std::uint64_t>(frames);
       SetSpaceAtRetrace(test_frames_);
-      AddObserver(this);
     }
+    AddObserver(this);
     std::error_code error;
     fs::create_directories(capture_folder_, error);
   }
 
   bool IsHeadless() const override { return false; }
 
-  Dots Now() override {
-    if (!virtual_clock_) Tick();
-    return Clock();
-  }
+  Dots Now() override { return now_; }
 
   void SleepUntil(Dots t) override {
     WaitForStart();
-    if (virtual_clock_) {
-      now_ = std::max(now_, t);
-      MaybeYield();
-      TakeEvents();
-      return;
+    if (!virtual_clock_) {
+      for (Tick(); RealClock() < t; Tick()) {
+        const double ms = static_cast<double>(t - RealClock()) / kDotsPerMillisecond;
+        web_wait(ms > kTimerSleepMs ? ms - 2 * kFrameMs : kNextFrame);
+        TakeEvents();
+        last_yield_ = web_now();
+      }
     }
-    for (Tick(); Clock() < t; Tick()) {
-      const double ms = static_cast<double>(t - Clock()) / kDotsPerMillisecond;
-      // The end of a retrace is 64 us away: the page's timers could not
-      // wake that soon, so such a wait is spent here.
-      if (ms < kShortestWaitMs) continue;
-      web_wait(std::ceil(std::min(ms, kFrameMs)));
-      TakeEvents();
-    }
+    now_ = std::max(now_, t);
+    MaybeYield();
+    TakeEvents();
   }
 
   void PumpEvents() override {
-    if (virtual_clock_) MaybeYield();
+    MaybeYield();
     TakeEvents();
   }
 
@@ -168,14 +164,23 @@ class BrowserHost final : public Host, public Observer {
       return;
     }
     for (;;) {
-      const Dots now = Now();
-      if (now >= until) return;
+      if (!virtual_clock_) {
+        Tick();
+        now_ = std::max(now_, std::min(RealClock(), until));
+      }
+      if (now_ >= until) return;
       Dots wake = until;
-      if (CursorBlinks()) wake = std::min(wake, (now / kCursorPhase + 1) * kCursorPhase);
+      if (CursorBlinks()) wake = std::min(wake, (now_ / kCursorPhase + 1) * kCursorPhase);
       double ms = 1000;  // no limit: look again now and then
-      if (wake != kForever) ms = static_cast<double>(wake - now) / kDotsPerMillisecond + 1;
+      if (wake != kForever) ms = static_cast<double>(wake - now_) / kDotsPerMillisecond + 1;
       web_wait(std::min(ms, 1000.0));
-      if (TakeEvents()) return;
+      last_yield_ = web_now();
+      const bool input = TakeEvents();
+      if (!virtual_clock_) {
+        Tick();
+        now_ = std::max(now_, std::min(RealClock(), until));
+      }
+      if (input) return;
       if (CursorBlinks() && CursorVisible() != cursor_shown_) Redraw();
     }
   }
@@ -203,16 +208,20 @@ class BrowserHost final : public Host, public Observer {
   }
 
   // The test switch: snapshots for the page's test hook.
+  // Every retrace's number for the page (its clock test counts them).
   void OnRetrace(std::uint64_t n, const MachineState& state) override {
-    if (n == test_frames_) Snapshot("retrace", n, state);
+    web_retrace(static_cast<double>(n));
+    if (virtual_clock_ && n == test_frames_) Snapshot("retrace", n, state);
   }
-  void OnRead(std::uint64_t n, const MachineState& state) override { Snapshot("read", n, state); }
-  void OnFinal(const MachineState& state) override { Snapshot("final", 0, state); }
+  void OnRead(std::uint64_t n, const MachineState& state) override {
+    if (virtual_clock_) Snapshot("read", n, state);
+  }
+  void OnFinal(const MachineState& state) override {
+    if (virtual_clock_) Snapshot("final", 0, state);
+  }
 
  private:
-  Dots Clock() const {
-    return virtual_clock_ ? now_ : static_cast<Dots>(clock_ms_ * kDotsPerMillisecond);
-  }
+  Dots RealClock() const { return static_cast<Dots>(clock_ms_ * kDotsPerMillisecond); }
 
   void Tick() {
     if (!started_) return;
@@ -235,11 +244,17 @@ class BrowserHost final : public Host, public Observer {
 
   void PresentCurrent() { Present(State(), version_ + 1); }
 
+  // A program busy without waiting lets the page draw and take events, and
+  // (on the real clock) finds the time moved on when it comes back.
   void MaybeYield() {
     const double real = web_now();
     if (real - last_yield_ < kYieldEveryMs) return;
-    web_wait(0);
+    web_wait(virtual_clock_ ? 0 : kNextFrame);
     last_yield_ = web_now();
+    if (!virtual_clock_) {
+      Tick();
+      now_ = std::max(now_, RealClock());
+    }
   }
 
   void Snapshot(const char* kind, std::uint64_t n, const MachineState& state) {
@@ -343,15 +358,19 @@ class BrowserHost final : public Host, public Observer {
     return has_picture_ && mode_ == 0x03 && CursorOnScreen() && picture_w_ == kTextColumns * 8 &&
            picture_h_ == kTextRows * 16;
   }
-  bool CursorVisible() { return (Now() / kCursorPhase) % 2 == 0; }
+  bool CursorVisible() const { return (now_ / kCursorPhase) % 2 == 0; }
 
   // Hands the page the picture with the cursor when it is on; the page
   // draws the newest one at its next animation frame.
   void Redraw() {
     if (!has_picture_) return;
     cursor_shown_ = CursorBlinks() && CursorVisible();
+    if (!cursor_shown_) {
+      web_show(pixels_.data(), picture_w_, picture_h_, Milliseconds());
+      return;
+    }
     shown_ = pixels_;
-    if (cursor_shown_) {
+    {
       const auto index = static_cast<std::size_t>(cursor_attribute_ & 0x0F) * 3;
       const std::uint32_t colour = DacColour(&TextColours()[index]);
       for (int row = 0; row < kCursorRows; ++row) {
@@ -361,9 +380,10 @@ class BrowserHost final : public Host, public Observer {
         }
       }
     }
-    web_show(shown_.data(), picture_w_, picture_h_,
-             static_cast<double>(Clock()) / kDotsPerMillisecond);
+    web_show(shown_.data(), picture_w_, picture_h_, Milliseconds());
   }
+
+  double Milliseconds() const { return static_cast<double>(now_) / kDotsPerMillisecond; }
 
   Captures& captures_;
   fs::path capture_folder_;
@@ -371,9 +391,9 @@ class BrowserHost final : public Host, public Observer {
 
   bool virtual_clock_ = false;
   std::uint64_t test_frames_ = 0;
-  Dots now_ = 0;  // the virtual clock
+  Dots now_ = 0;  // the program's clock
   bool started_ = false;
-  double clock_ms_ = 0;
+  double clock_ms_ = 0;  // the real clock, in steps of at most kCatchUpMs
   double last_real_ = 0;
   double last_yield_ = 0;
 
