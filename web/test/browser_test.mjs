@@ -453,3 +453,98 @@ test('the site lists its shows with their pictures', async () => {
   assert.ok(size <= 1024 * 1024, `scrollkit.html is ${size} bytes`);
   await page.close();
 });
+
+// A page of another origin with a program's page in an iframe, as a site
+// that embeds one would have it.
+async function embeddingServer() {
+  const folder = fs.mkdtempSync(path.join(scratch, 'embed-'));
+  fs.writeFileSync(path.join(folder, 'index.html'), `<!doctype html><title>embed</title>
+    <p id="outside">a page with a program in it</p>
+    <iframe id="program" src="${base}simple.html" width="640" height="560"></iframe>`);
+  return serve(folder);
+}
+
+test('the canvas takes the focus on load and on a click, also in an iframe', async () => {
+  const top = await openPage(`${base}simple.html`);
+  assert.equal(await top.evaluate(() => document.activeElement.id), 'canvas');
+  await top.close();
+
+  const embedding = await embeddingServer();
+  const page = await browser.newPage();
+  try {
+    await page.goto(`http://127.0.0.1:${embedding.address().port}/`);
+    const frame = await (await page.waitForSelector('#program')).contentFrame();
+    await frame.waitForFunction(() => window.scrollkit && window.scrollkit.firstFrameMs !== null,
+      { timeout: kWait });
+    assert.equal(await frame.evaluate(() => document.activeElement.id), 'canvas');
+    await frame.click('#cover');
+    await frame.waitForFunction(() => window.scrollkit.phase === 'running', { timeout: kWait });
+    // The focus goes to the embedding page, then a click on the picture
+    // brings it back: the next key reaches the program.
+    await page.click('#outside');
+    await page.waitForFunction(() => document.activeElement.id !== 'program', { timeout: kWait });
+    await frame.click('#canvas');
+    await frame.waitForFunction(() => document.hasFocus() && document.activeElement.id === 'canvas',
+      { timeout: kWait });
+    await page.keyboard.press('KeyA');
+    await frame.waitForFunction(() => window.scrollkit.phase === 'ended', { timeout: kWait });
+    assert.equal(await frame.evaluate(() => window.scrollkit.exitCode), 0);
+  } finally {
+    await page.close();
+    embedding.close();
+  }
+});
+
+// The page's clock and animation frames replaced by stepped ones, as a
+// display refreshing `hz` times a second would give them.
+function steppedDisplay(hz) {
+  let now = 0;
+  let callbacks = [];
+  performance.now = () => now;
+  window.requestAnimationFrame = (callback) => callbacks.push(callback);
+  window.display = {
+    // Shows `count` frames; the page's turn after each runs to its end.
+    async frames(count) {
+      for (let i = 0; i < count; ++i) {
+        now += 1000 / hz;
+        const due = callbacks;
+        callbacks = [];
+        for (const callback of due) callback(now);
+        await new Promise((resolve) => setTimeout(resolve, 0));
+      }
+    },
+    // Time passing with no frames at all, as in a hidden tab.
+    hide(ms) { now += ms; },
+  };
+}
+
+for (const hz of [60, 120, 144]) {
+  test(`the program passes 70 retraces a second on a ${hz} Hz display and catches up at most 4`, async () => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(steppedDisplay, hz);
+    await page.goto(`${base}simple.html`);
+    // Polled on a timer: the page's animation frames are the test's now.
+    const until = (predicate) => page.waitForFunction(predicate, { timeout: kWait, polling: 20 });
+    await until(async () => {
+      await window.display.frames(1);
+      return window.scrollkit.firstFrameMs !== null;
+    });
+    await page.click('#cover');
+    await until(() => window.scrollkit.phase === 'running');
+    const retraces = () => page.evaluate(() => window.scrollkit.retraces);
+    await page.evaluate((n) => window.display.frames(n), hz);
+    const first = await retraces();
+    await page.evaluate((n) => window.display.frames(n), 3 * hz);
+    const rate = (await retraces() - first) / 3;
+    assert.ok(Math.abs(rate - 70.086) <= 1, `${rate} retraces a second at ${hz} Hz`);
+    // Five seconds hidden: the next frame runs at most four retraces more
+    // than it would have anyway.
+    const before = await retraces();
+    await page.evaluate(() => { window.display.hide(5000); return window.display.frames(1); });
+    const caughtUp = await retraces() - before;
+    assert.ok(caughtUp >= 1 && caughtUp <= 4 + Math.ceil(70.086 / hz), `${caughtUp} retraces at once`);
+    await page.evaluate((n) => window.display.frames(n), hz);
+    assert.equal(await page.evaluate(() => window.scrollkit.phase), 'running');
+    await page.close();
+  });
+}
