@@ -75,19 +75,22 @@
   // repeated a whole number of times (nearest), then scaled down smoothly
   // to the 4:3 size, so pixels stay crisp and evenly sized at any size and
   // pixel density; only the row or column where two pixels meet is blended.
-  // Rows and columns are done apart, the rows at the picture's own width.
+  // The rows are scaled here at the picture's own width, which costs far
+  // less than the canvas's smooth scaling of the whole picture.
   const source = document.createElement('canvas');
   const sourceContext = source.getContext('2d', { alpha: false });
-  // The steps between, one axis at a time (cheaper than both at once at
-  // the full size): rows repeated, rows scaled down, columns repeated.
-  const steps = [0, 1, 2].map(() => {
-    const step = document.createElement('canvas');
-    return { canvas: step, context: step.getContext('2d', { alpha: false }) };
-  });
+  // Columns repeated, the step before they are scaled down smoothly.
+  const wide = document.createElement('canvas');
+  const wideContext = wide.getContext('2d', { alpha: false });
+  // The picture with its rows at the canvas's height, made here: each row of
+  // the picture repeated, one blended row where two meet (as the 4:3
+  // screenshot does it), at the picture's own width.
+  let rows = null;  // { image, taps, from }
   // The program's newest picture, where it lies in the program's memory;
   // `image` is an ImageData over those bytes, made again only when they move.
   let picture = null;
   let image = null;
+  let words = null;  // the same bytes as 32-bit pixels
   let frameShown = true;
   let frameRequested = false;
   // The run waiting for the next animation frame, woken by it.
@@ -135,28 +138,31 @@
         image.width !== width || image.height !== height) {
       image = new ImageData(new Uint8ClampedArray(heap.buffer, picture.pointer, width * height * 4),
         width, height);
+      words = new Uint32Array(heap.buffer, picture.pointer, width * height);
     }
-    if (source.width !== width || source.height !== height) {
-      source.width = width;
-      source.height = height;
-    }
-    sourceContext.putImageData(image, 0, 0);
     const w = canvas.width;
     const h = canvas.height;
-    const kx = Math.ceil(w / width);
     const ky = Math.ceil(h / height);
-    let from = source;
-    if (ky * height !== h) {
-      from = stretch(steps[0], from, width, ky * height, false);
-      from = stretch(steps[1], from, width, h, true);
+    const shown = ky * height === h ? image : scaleRows(width, height, h);
+    if (source.width !== shown.width || source.height !== shown.height) {
+      source.width = shown.width;
+      source.height = shown.height;
     }
+    sourceContext.putImageData(shown, 0, 0);
+    const kx = Math.ceil(w / width);
     if (kx * width === w) {
       smoothing(context, false);
+      context.drawImage(source, 0, 0, w, h);
     } else {
-      from = stretch(steps[2], from, kx * width, h, false);
+      if (wide.width !== kx * width || wide.height !== h) {
+        wide.width = kx * width;
+        wide.height = h;
+      }
+      smoothing(wideContext, false);
+      wideContext.drawImage(source, 0, 0, wide.width, h);
       smoothing(context, true);
+      context.drawImage(wide, 0, 0, w, h);
     }
-    context.drawImage(from, 0, 0, w, h);
     frameShown = true;
     state.drawn += 1;
     if (state.firstFrameMs === null) state.firstFrameMs = performance.now();
@@ -167,15 +173,47 @@
     if (smooth) to.imageSmoothingQuality = 'low';
   }
 
-  // `from` drawn into the step's canvas at width x height.
-  function stretch(step, from, width, height, smooth) {
-    if (step.canvas.width !== width || step.canvas.height !== height) {
-      step.canvas.width = width;
-      step.canvas.height = height;
+  // Where each of `output` rows takes its colour from: row first[o], blended
+  // with the next by weight[o] / 256 where it straddles two (an area average).
+  function rowTaps(source, output) {
+    const first = new Int32Array(output);
+    const weight = new Uint32Array(output);
+    for (let o = 0; o < output; ++o) {
+      const start = o * source;
+      const row = Math.floor(start / output);
+      const boundary = (row + 1) * output;
+      first[o] = row;
+      if (start + source > boundary && row + 1 < source) {
+        weight[o] = Math.floor((start + source - boundary) * 256 / source);
+      }
     }
-    smoothing(step.context, smooth);
-    step.context.drawImage(from, 0, 0, width, height);
-    return step.canvas;
+    return { first, weight };
+  }
+
+  function scaleRows(width, height, h) {
+    if (!rows || rows.image.width !== width || rows.image.height !== h || rows.from !== height) {
+      rows = { image: new ImageData(width, h), taps: rowTaps(height, h), from: height };
+      rows.words = new Uint32Array(rows.image.data.buffer);
+    }
+    const { first, weight } = rows.taps;
+    const out = rows.words;
+    for (let o = 0; o < h; ++o) {
+      const a = first[o] * width;
+      const k = weight[o];
+      if (k === 0) {
+        out.set(words.subarray(a, a + width), o * width);
+        continue;
+      }
+      const b = a + width;
+      for (let x = 0, at = o * width; x < width; ++x, ++at) {
+        const p = words[a + x];
+        const q = words[b + x];
+        const rb = ((p & 0xff00ff) * (256 - k) + (q & 0xff00ff) * k + 0x800080) / 256 & 0xff00ff;
+        const g = ((p & 0xff00) * (256 - k) + (q & 0xff00) * k + 0x8000) / 256 & 0xff00;
+        out[at] = 0xff000000 | rb | g;
+      }
+    }
+    return rows.image;
   }
 
   function animate() {

@@ -548,3 +548,47 @@ for (const hz of [60, 120, 144]) {
     await page.close();
   });
 }
+
+test('the canvas shows the picture of the 4:3 screenshot, pixel for pixel', async () => {
+  const downloads = fs.mkdtempSync(path.join(scratch, 'shown-'));
+  const page = await openPage(`${base}glyedit.html`);
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  // A canvas of 960 x 720: columns three times over, rows 3.6 times with
+  // blended rows where two meet.
+  const bars = await page.evaluate(() => window.innerHeight - document.getElementById('screen').clientHeight);
+  await page.setViewport({ width: 960, height: 720 + bars, deviceScaleFactor: 1 });
+  await page.waitForFunction(() => document.getElementById('canvas').height === 720, { timeout: kWait });
+  await startPage(page);
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => document.title.includes('code 65'), { timeout: kWait });
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F5');
+  await page.keyboard.up('Control');
+  const file = path.join(downloads, 'glyedit-001-4x3.png');
+  const deadline = Date.now() + kWait;
+  while (!(fs.existsSync(file) && !fs.readdirSync(downloads).some((f) => f.endsWith('.crdownload'))) &&
+         Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  assert.deepEqual(pngSize(fs.readFileSync(file)), [960, 720]);
+  const difference = await page.evaluate(async (png) => {
+    const canvas = document.getElementById('canvas');
+    const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const bitmap = await createImageBitmap(new Blob([new Uint8Array(png)], { type: 'image/png' }));
+    const saved = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    saved.drawImage(bitmap, 0, 0);
+    const expected = saved.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let differ = 0;
+    let first = -1;
+    for (let i = 0; i < expected.length; ++i) {
+      if (shown[i] !== expected[i]) {
+        differ += 1;
+        if (first < 0) first = i;
+      }
+    }
+    return { differ, first, at: first >= 0 ? [(first >> 2) % canvas.width, Math.floor((first >> 2) / canvas.width)] : null };
+  }, Array.from(fs.readFileSync(file)));
+  assert.equal(difference.differ, 0, `bytes that differ: ${difference.differ}, first at pixel ${difference.at}`);
+  await page.close();
+});
