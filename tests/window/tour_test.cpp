@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The tour in a real X server (Xvfb, with evilwm for fullscreen): one window
 // for the menu and every program, owned by one process and never unmapped;
-// its size and fullscreen survive the change of demo; the key overlay comes
+// its size, place and fullscreen survive the change of demo; the key overlay comes
 // and goes; Escape leads back to the menu and out; keys reach glyedit as in
 // its own window; a run-time error shows on the tour's page and on stderr.
 #include <signal.h>
@@ -88,6 +88,14 @@ class TourWindowTest : public ::testing::Test {
     const std::string text = Run("xdotool getwindowgeometry " + window + " 2>/dev/null");
     const auto at = text.find("Geometry: ");
     return at == std::string::npos ? "" : text.substr(at + 10);
+  }
+  // Where the window is on the screen, "X,Y" as xdotool reports it.
+  std::string Position(const std::string& window) const {
+    const std::string text = Run("xdotool getwindowgeometry " + window + " 2>/dev/null");
+    const auto at = text.find("Position: ");
+    if (at == std::string::npos) return "";
+    const auto end = text.find(' ', at + 10);
+    return text.substr(at + 10, end == std::string::npos ? std::string::npos : end - at - 10);
   }
   bool Fullscreen(const std::string& window) const {
     return Run("xprop -id " + window + " _NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN") !=
@@ -262,6 +270,31 @@ TEST_F(TourWindowTest, LoopGoesRoundBothWaysUntilEscape) {
     Type(window, std::string("key ") + key);
     ASSERT_TRUE(TitleBecomes(window, std::string("scrollkit tour - ") + next))
         << key << ": " << Title(window);
+  }
+  Type(window, "key Escape");
+  EXPECT_EQ(tour.WaitForExit(kPatience), 0) << tour.ErrorOutput();
+}
+
+// A window moved by its user stays where it was put while the tour goes
+// from demo to demo (each one a process of its own).
+TEST_F(TourWindowTest, TheWindowKeepsItsPlaceFromDemoToDemo) {
+  WindowedProgram tour(*server_, "scrollkit", folder_.path(), {},
+                       {"play", "--loop", "simple", "sinestrip"});
+  const std::string window = tour.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << tour.ErrorOutput();
+  ASSERT_TRUE(TitleBecomes(window, "scrollkit tour - simple")) << Title(window);
+  const std::string first = Position(window);
+  server_->Run("xdotool windowmove --sync " + window + " 123 87");
+  std::string placed;
+  ASSERT_TRUE(WaitUntil([&] {
+    placed = Position(window);
+    return !placed.empty() && placed != first;
+  })) << "the window did not move from "
+      << first;
+  for (const char* next : {"sinestrip", "simple"}) {
+    Type(window, "key Right");
+    ASSERT_TRUE(TitleBecomes(window, std::string("scrollkit tour - ") + next)) << Title(window);
+    EXPECT_EQ(Position(window), placed) << next;
   }
   Type(window, "key Escape");
   EXPECT_EQ(tour.WaitForExit(kPatience), 0) << tour.ErrorOutput();
