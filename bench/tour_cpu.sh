@@ -5,16 +5,20 @@
 # host), side by side, in an X server of their own (Xvfb) on the software
 # path that tests and CI take.
 #
-#   bench/tour_cpu.sh [BUILD_DIR] [SECONDS] [PROGRAM]
+#   bench/tour_cpu.sh [BUILD_DIR] [SECONDS] [PROGRAM] [ROUNDS]
 #
-# Defaults: build, 10 seconds, simple. Each line gives the processes' CPU
-# time (user + system, from /proc/PID/stat) over the measured seconds and
-# the X server's.
+# Defaults: build, 10 seconds, simple, 1 round. Each line gives the
+# processes' CPU time (user + system, from /proc/PID/stat) over the measured
+# seconds and the X server's. Rounds alternate the two ways (own window
+# first in odd rounds, the tour first in even ones), so a drift of the
+# machine's load falls on both; with more than one round the medians
+# follow.
 set -euo pipefail
 
 build=$(realpath "${1:-build}")
 seconds=${2:-10}
 program=${3:-simple}
+rounds=${4:-1}
 
 work=$(mktemp -d)
 pids=()
@@ -61,21 +65,42 @@ measure() {
   sleep "$seconds"
   a1=$(ticks "$@") x1=$(ticks "$xvfb")
   awk -v a=$((a1 - a0)) -v x=$((x1 - x0)) -v s="$seconds" -v hz="$hz" -v l="$label" \
-    'BEGIN { printf "%-34s %5.1f %% of a core, X server %5.1f %% (%d s)\n", l, 100 * a / hz / s, 100 * x / hz / s, s }'
+    'BEGIN { printf "%-40s %5.2f %% of a core, X server %5.2f %% (%d s)\n", l, 100 * a / hz / s, 100 * x / hz / s, s }' |
+    tee -a "$work/figures"
+}
+
+median() {
+  sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 cd "$build"
-"./$program" >/dev/null 2>&1 &
-own=$!
-pids+=("$own")
-measure "$program in its own window:" "$own"
-kill "$own"; wait "$own" 2>/dev/null || true
 
-"./scrollkit" play "$program" >/dev/null 2>&1 &
-play=$!
-pids+=("$play")
-tour=$(child_of "$play") || exit 1
-shown=$(child_of "$tour") || exit 1
-measure "$program in the tour (both processes):" "$tour" "$shown"
-kill "$play" "$tour" 2>/dev/null || true
-wait "$play" 2>/dev/null || true
+own_window() {
+  "./$program" >/dev/null 2>&1 &
+  own=$!
+  pids+=("$own")
+  measure "$program in its own window:" "$own"
+  kill "$own"; wait "$own" 2>/dev/null || true
+}
+
+in_the_tour() {
+  "./scrollkit" play "$program" >/dev/null 2>&1 &
+  play=$!
+  pids+=("$play")
+  tour=$(child_of "$play") || exit 1
+  shown=$(child_of "$tour") || exit 1
+  measure "$program in the tour (both processes):" "$tour" "$shown"
+  kill "$play" "$tour" 2>/dev/null || true
+  wait "$play" 2>/dev/null || true
+}
+
+for round in $(seq "$rounds"); do
+  if ((round % 2 == 1)); then own_window; in_the_tour; else in_the_tour; own_window; fi
+done
+if ((rounds > 1)); then
+  for way in "in its own window" "in the tour"; do
+    cpu=$(grep -F "$program $way" "$work/figures" | awk '{ print $(NF - 10) }' | median)
+    x=$(grep -F "$program $way" "$work/figures" | awk '{ print $(NF - 3) }' | median)
+    printf '%-40s %5.2f %% of a core, X server %5.2f %% (median of %d)\n' "$program $way:" "$cpu" "$x" "$rounds"
+  done
+fi

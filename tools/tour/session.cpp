@@ -102,7 +102,7 @@ Session::~Session() {
   Send(Message{.kind = MessageKind::kClose});
   // A program that does not end when asked is stopped.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (!Status() && std::chrono::steady_clock::now() < deadline) {
+  while ((TakeMessages(), !Status()) && std::chrono::steady_clock::now() < deadline) {
     pollfd wait_for{exited_, POLLIN, 0};
     if (exited_ < 0 || poll(&wait_for, 1, 20) < 0) std::this_thread::sleep_for(kShortWait);
   }
@@ -119,25 +119,26 @@ void Session::Send(const Message& message) {
   if (link_open_) vpc::tour::SendMessage(socket_, message);
 }
 
-std::vector<int> Session::WaitFds() const {
-  std::vector<int> fds;
-  if (link_open_) fds.push_back(socket_);
-  if (output_open_) fds.push_back(output_);
-  if (!status_ && exited_ >= 0) fds.push_back(exited_);
-  return fds;
+std::span<const int> Session::WaitFds() {
+  wait_fds_.clear();
+  if (link_open_) wait_fds_.push_back(socket_);
+  if (output_open_) wait_fds_.push_back(output_);
+  // The end counts only after the link and the output closed (Status).
+  if (!status_ && exited_ >= 0 && !link_open_ && !output_open_) wait_fds_.push_back(exited_);
+  return wait_fds_;
 }
 
-std::vector<Message> Session::TakeMessages() {
-  std::vector<Message> taken;
+std::span<const Message> Session::TakeMessages() {
+  taken_.clear();
   if (link_open_) {
     bool closed = false;
     while (const std::optional<Message> message = vpc::tour::ReceiveMessage(socket_, closed)) {
-      taken.push_back(*message);
+      taken_.push_back(*message);
     }
     link_open_ = !closed;
   }
   TakeOutput();
-  return taken;
+  return taken_;
 }
 
 bool Session::TakeScreen(vpc::MachineState& state) {
@@ -145,15 +146,12 @@ bool Session::TakeScreen(vpc::MachineState& state) {
 }
 
 std::optional<int> Session::Status() {
-  TakeMessages();
   // The status counts once the link and the output are closed too, so
-  // nothing the program sent is lost.
-  if (!status_ && !link_open_ && !output_open_) Reap(exited_ < 0);
-  if (!status_ && exited_ >= 0) {
-    pollfd ended{exited_, POLLIN, 0};
-    if (poll(&ended, 1, 0) > 0) Reap(false);
-  }
+  // nothing the program sent is lost; until then nothing is asked (the
+  // tour calls this at every present). Without a pidfd to wake the tour
+  // when the child ends, its end is waited for here.
   if (link_open_ || output_open_) return std::nullopt;
+  Reap(exited_ < 0);
   return status_;
 }
 

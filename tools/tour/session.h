@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,15 +37,18 @@ class Session {
 
   const std::string& name() const { return name_; }
   void Send(const vpc::tour::Message& message);
-  // What to wait on for the program's next message, output or end.
-  std::vector<int> WaitFds() const;
+  // What to wait on for the program's next message, output or end (valid
+  // until the next call).
+  std::span<const int> WaitFds();
   // The messages that came in since the last call (its output goes on to
-  // the tour's standard output meanwhile); never waits.
-  std::vector<vpc::tour::Message> TakeMessages();
+  // the tour's standard output meanwhile); never waits. Valid until the
+  // next call: the tour takes them at every present, without allocating.
+  std::span<const vpc::tour::Message> TakeMessages();
   // The newest screen, when one was presented since the last call.
   bool TakeScreen(vpc::MachineState& state);
   bool HasPresented() const { return stamp_.presents != 0; }
-  // The exit status once the program ended and its link closed.
+  // The exit status once the program ended and its link and output closed
+  // (which TakeMessages finds).
   std::optional<int> Status();
   // The last line the program wrote on its standard output.
   std::string LastLine() const { return line_.empty() ? last_line_ : line_; }
@@ -66,6 +70,8 @@ class Session {
   std::string last_line_;
   std::string line_;
   std::optional<int> status_;
+  std::vector<vpc::tour::Message> taken_;
+  std::vector<int> wait_fds_;
 };
 
 }  // namespace tour

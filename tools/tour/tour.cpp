@@ -76,7 +76,7 @@ class Tour {
       Start(0);
     }
     while (!done_) {
-      const std::vector<int> fds = session_ ? session_->WaitFds() : std::vector<int>{};
+      const std::span<const int> fds = session_ ? session_->WaitFds() : std::span<const int>{};
       Handle(window_.Wait(Timeout(), fds));
       Follow();
     }

@@ -47,6 +47,7 @@ struct TourWindow::Parts {
   KeyTranslator keys;
   Speaker speaker{"scrollkit tour", false};
   std::vector<std::uint32_t> shown;
+  std::vector<pollfd> wait_for;  // kept: the tour waits at every present
   int shown_w = 0;
   int shown_h = 0;
 };
@@ -112,7 +113,8 @@ void TourWindow::Show(std::span<const std::uint32_t> pixels, int width, int heig
 // Waits until one of `fds` or the window system's connection can be read,
 // or timeout_ms passed; true when one of `fds` can.
 bool TourWindow::WaitForInput(int timeout_ms, std::span<const int> fds) {
-  std::vector<pollfd> wait_for;
+  std::vector<pollfd>& wait_for = parts_->wait_for;
+  wait_for.clear();
   for (const int fd : fds) wait_for.push_back({fd, POLLIN, 0});
   const int connection = parts_->connection;
   // Without the connection (another window system) SDL is asked again
