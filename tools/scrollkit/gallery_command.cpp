@@ -18,6 +18,7 @@
 #include "tools/scrollkit/launch.h"
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/usage.h"
+#include "tools/shared/scratch_folder.h"
 #include "vpc/capture/picture.h"
 #include "vpc/core/exit_status.h"
 #include "vpc/runner/keynames.h"
@@ -35,25 +36,6 @@ constexpr std::uint64_t kDemoFrames = 701;
 constexpr const char* kEditorKeys =
     "Space PgDn PgDn PgUp Right Down Ins Right Ins F2 F2 Down Ins Ins F5 F8 F8 F9 PgDn F9 Esc";
 constexpr const char* kEditorFont = "FONT000";
-
-// A folder that goes away with it, for the editor's copy of a font.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "scrollkit-gallery-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 struct Shot {
   std::string program;
@@ -183,7 +165,12 @@ void Gallery(const std::string& dir) {
   vpc::RunnerConfig headless;
   headless.headless = true;
   for (const std::string_view demo : DemoNames()) {
-    ScratchFolder dump;
+    const tools::ScratchFolder dump("scrollkit-gallery");
+    if (!dump.made()) {
+      std::cerr << "scrollkit: " << demo << ": " << dump.error() << "\n";
+      ok = false;
+      continue;
+    }
     Shot shot{std::string(demo), {}, headless, layout.data};
     shot.config.frames = kDemoFrames;
     shot.config.recording.gif_file = (out / (shot.program + ".gif")).string();
@@ -204,17 +191,20 @@ void Gallery(const std::string& dir) {
 
   // The editor writes its font back only on Alt+S, but works on a copy all
   // the same: the pack's files stay as they are.
-  ScratchFolder scratch;
+  const tools::ScratchFolder scratch("scrollkit-gallery");
   Shot editor{"glyedit", {kEditorFont}, headless, scratch.path()};
   for (const char* ending : {".GLY", ".PAL"}) {
+    if (!scratch.made() || error) break;
     fs::copy_file(layout.data / (std::string(kEditorFont) + ending),
                   scratch.path() / (std::string(kEditorFont) + ending), error);
   }
   editor.config.keys = vpc::ParseKeyList(kEditorKeys).keys;
   editor.config.recording.gif_file = (out / "glyedit.gif").string();
   editor.config.recording.png_file = (out / "glyedit.png").string();
-  if (scratch.path().empty() || error) {
-    std::cerr << "scrollkit: cannot copy " << kEditorFont << " for the editor\n";
+  if (!scratch.made() || error) {
+    std::cerr << "scrollkit: cannot copy " << kEditorFont
+              << " for the editor: " << (scratch.made() ? error.message() : scratch.error())
+              << "\n";
     ok = false;
   } else {
     ok = Take(layout, editor) && ok;

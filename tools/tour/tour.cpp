@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "tools/shared/scratch_folder.h"
 #include "tools/tour/canvas.h"
 #include "tools/tour/menu.h"
 #include "tools/tour/session.h"
@@ -39,25 +40,6 @@ bool IsKey(const vpc::Keystroke& key, std::string_view name) {
   return pc_key != nullptr && !key.is_break && key.scan == (pc_key->normal >> 8) &&
          (key.character == (pc_key->normal & 0xFF) || key.character == 0xE0);
 }
-
-// A scratch folder for glyedit's copy of a pack font, gone with it.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "scrollkit-tour-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 class Tour {
  public:
@@ -128,7 +110,9 @@ class Tour {
         request.folder = o_.font.parent_path();
         request.args = {o_.font.filename().string()};
       } else {
-        scratch_ = std::make_unique<ScratchFolder>();
+        // glyedit edits a copy, so the pack's font stays as it is.
+        scratch_ = std::make_unique<tools::ScratchFolder>("scrollkit-tour");
+        if (!scratch_->made()) return Stopped(request.name, scratch_->error());
         std::error_code failed;
         for (const char* ending : {".GLY", ".PAL"}) {
           const std::string file = std::string(kPackFont) + ending;
@@ -392,7 +376,7 @@ class Tour {
   int current_ = 0;
   std::string note_;
   std::unique_ptr<Session> session_;
-  std::unique_ptr<ScratchFolder> scratch_;
+  std::unique_ptr<tools::ScratchFolder> scratch_;
   vpc::MachineState state_;
   std::string caption_;
   Clock::time_point started_;
