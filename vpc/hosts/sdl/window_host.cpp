@@ -3,7 +3,6 @@
 // its speaker and a real-time dot clock.
 #include <SDL.h>
 #include <sys/prctl.h>
-#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +19,7 @@
 #include "vpc/core/default_palette.h"
 #include "vpc/core/exit_status.h"
 #include "vpc/core/machine.h"
+#include "vpc/core/real_time_clock.h"
 #include "vpc/hosts/host_factories.h"
 #include "vpc/hosts/sdl/audio.h"
 #include "vpc/hosts/sdl/keymap.h"
@@ -34,25 +34,17 @@ constexpr int kStartWidth = 960;
 constexpr int kStartHeight = 720;
 constexpr int kGraphicsWidth = 320;
 constexpr int kGraphicsHeight = 200;
-constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 // The text cursor is on for 8 frames and off for 8, as on the VGA.
 constexpr Dots kCursorPhase = 8 * kDotsPerFrame;
 // Rows 13 and 14 of the 16-row character cell: the BIOS underline cursor.
 constexpr int kCursorFirstRow = 13;
 constexpr int kCursorRows = 2;
 
-timespec MonotonicNow() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now;
-}
-
 class WindowHost final : public Host {
  public:
   WindowHost(std::string_view program_name, Captures& captures, const WindowOptions& options)
       : program_name_(program_name),
         captures_(captures),
-        start_(MonotonicNow()),
         verbose_(options.verbose),
         speaker_(program_name_, options.verbose) {
     // Wake from timed sleeps as close to the asked moment as the kernel can.
@@ -75,23 +67,13 @@ class WindowHost final : public Host {
 
   bool IsHeadless() const override { return false; }
 
-  Dots Now() override {
-    const timespec now = MonotonicNow();
-    std::int64_t seconds = now.tv_sec - start_.tv_sec;
-    std::int64_t nanos = now.tv_nsec - start_.tv_nsec;
-    if (nanos < 0) {
-      nanos += kNanosPerSecond;
-      --seconds;
-    }
-    return static_cast<Dots>(seconds) * kDotsPerSecond +
-           static_cast<Dots>(nanos) * kDotsPerSecond / kNanosPerSecond;
-  }
+  Dots Now() override { return clock_.Now(); }
 
   void SleepUntil(Dots t) override {
     // Long pauses (the speaker's Delay) are cut into frames so the window
     // keeps answering.
     for (Dots now = Now(); now < t; now = Now()) {
-      SleepUntilMoment(screen_.IsOpen() ? std::min(t, now + kDotsPerFrame) : t);
+      clock_.SleepUntil(screen_.IsOpen() ? std::min(t, now + kDotsPerFrame) : t);
       if (screen_.IsOpen()) TakeEvents();
     }
   }
@@ -221,23 +203,6 @@ class WindowHost final : public Host {
   bool Fail(const char* what) {
     std::fprintf(stderr, "%s: %s: %s\n", program_name_.c_str(), what, SDL_GetError());
     Terminate(exit_status::kNoWindow);
-  }
-
-  void SleepUntilMoment(Dots t) {
-    const Dots whole = t / kDotsPerSecond;
-    const Dots rest = t % kDotsPerSecond;
-    // Rounded up, so that Now() >= t on waking.
-    const auto nanos = static_cast<std::int64_t>(
-        (rest * static_cast<Dots>(kNanosPerSecond) + kDotsPerSecond - 1) / kDotsPerSecond);
-    timespec target = start_;
-    target.tv_sec += static_cast<time_t>(whole);
-    target.tv_nsec += nanos;
-    if (target.tv_nsec >= kNanosPerSecond) {
-      target.tv_nsec -= kNanosPerSecond;
-      ++target.tv_sec;
-    }
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == EINTR) {
-    }
   }
 
   // Takes every waiting event; true when a key or a close came in.
@@ -488,7 +453,7 @@ class WindowHost final : public Host {
   std::string program_name_;
   Captures& captures_;
   std::string caption_;
-  timespec start_;
+  RealTimeClock clock_;
   bool verbose_ = false;
   bool shut_down_ = false;
   bool window_failed_ = false;

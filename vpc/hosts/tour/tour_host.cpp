@@ -15,6 +15,7 @@
 #include "vpc/capture/screenshot.h"
 #include "vpc/core/exit_status.h"
 #include "vpc/core/machine.h"
+#include "vpc/core/real_time_clock.h"
 #include "vpc/hosts/host_factories.h"
 #include "vpc/hosts/tour/tour_link.h"
 
@@ -24,16 +25,10 @@ namespace {
 
 constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 
-timespec MonotonicNow() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now;
-}
-
 class TourHost final : public Host {
  public:
   TourHost(Captures& captures, int socket, tour::ScreenMapping screen)
-      : captures_(captures), socket_(socket), screen_(std::move(screen)), start_(MonotonicNow()) {
+      : captures_(captures), socket_(socket), screen_(std::move(screen)) {
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   }
   ~TourHost() override { Shutdown(); }
@@ -42,12 +37,12 @@ class TourHost final : public Host {
 
   bool IsHeadless() const override { return false; }
 
-  Dots Now() override { return DotsSince(MonotonicNow()); }
+  Dots Now() override { return clock_.Now(); }
 
   void SleepUntil(Dots t) override {
     // Cut into frames, as in the window, so keys are taken while it waits.
     for (Dots now = Now(); now < t; now = Now()) {
-      SleepUntilMoment(std::min(t, now + kDotsPerFrame));
+      clock_.SleepUntil(std::min(t, now + kDotsPerFrame));
       TakeMessages();
     }
   }
@@ -104,32 +99,6 @@ class TourHost final : public Host {
   }
 
  private:
-  Dots DotsSince(const timespec& now) const {
-    std::int64_t seconds = now.tv_sec - start_.tv_sec;
-    std::int64_t nanos = now.tv_nsec - start_.tv_nsec;
-    if (nanos < 0) {
-      nanos += kNanosPerSecond;
-      --seconds;
-    }
-    return static_cast<Dots>(seconds) * kDotsPerSecond +
-           static_cast<Dots>(nanos) * kDotsPerSecond / kNanosPerSecond;
-  }
-
-  void SleepUntilMoment(Dots t) {
-    const auto nanos = static_cast<std::int64_t>(
-        ((t % kDotsPerSecond) * static_cast<Dots>(kNanosPerSecond) + kDotsPerSecond - 1) /
-        kDotsPerSecond);
-    timespec target = start_;
-    target.tv_sec += static_cast<time_t>(t / kDotsPerSecond);
-    target.tv_nsec += nanos;
-    if (target.tv_nsec >= kNanosPerSecond) {
-      target.tv_nsec -= kNanosPerSecond;
-      ++target.tv_sec;
-    }
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == EINTR) {
-    }
-  }
-
   void Send(const tour::Message& message) {
     if (!shut_down_ && !closed_) tour::SendMessage(socket_, message);
   }
@@ -168,7 +137,7 @@ class TourHost final : public Host {
   Captures& captures_;
   int socket_;
   tour::ScreenMapping screen_;
-  timespec start_;
+  RealTimeClock clock_;
   bool shut_down_ = false;
   bool closed_ = false;
   bool shown_ = false;

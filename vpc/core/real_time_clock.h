@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// The dot clock of a host that runs in real time (the window's, the
+// tour's): dots since the host started, on the system's monotonic clock,
+// and a sleep until a moment of it.
+#pragma once
+
+#include <time.h>
+
+#include "vpc/core/clock.h"
+
+namespace vpc {
+
+class RealTimeClock {
+ public:
+  RealTimeClock();
+  Dots Now() const;
+  // Sleeps until Now() >= t (at once when t has passed).
+  void SleepUntil(Dots t) const;
+
+ private:
+  timespec start_{};
+};
+
+}  // namespace vpc
