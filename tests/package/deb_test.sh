@@ -131,15 +131,22 @@ completion=$(cd "$usr/share/scrollkit" && PATH=$usr/bin:$PATH bash -c '
   complete_words scrollkit run wa
   complete_words scrollkit run --keys "Esc Alt+"
   complete_words scrollkit font info FONT00
+  complete_words scrollkit play sh
+  complete_words scrollkit new x.show --effect co
+  complete_words scrollkit run --vid
 ' - "$usr/share/bash-completion/completions/scrollkit")
 mapfile -t lines <<<"$completion"
-for command in run play font gallery --version; do
+for command in run play new page font palette gallery --version; do
   [[ " ${lines[0]} " == *" $command "* ]] || fail "completion of commands lacks $command: ${lines[0]}"
 done
 [[ ${lines[1]} == water ]] || fail "completion of programs: ${lines[1]}"
 [[ " ${lines[2]} " == *" Esc Alt+S "* ]] || fail "completion of key names: ${lines[2]}"
 [[ " ${lines[3]} " == *" FONT000.GLY "* && " ${lines[3]} " == *" FONT000.PAL "* ]] ||
   fail "completion of font files: ${lines[3]}"
+[[ ${lines[4]} == showtext ]] || fail "completion of play's programs: ${lines[4]}"
+[[ ${lines[5]} == colwave ]] || fail "completion of new's effects: ${lines[5]}"
+[[ " ${lines[6]} " == *" --video "* && " ${lines[6]} " == *" --video-fps "* ]] ||
+  fail "completion of run's options: ${lines[6]}"
 
 # ---- Hardened binaries that link system libraries only -----------------------
 # Every ELF file of the package, whatever programs it holds.
