@@ -10,8 +10,10 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "bench/frame_floors.h"
 #include "vpc/core/machine.h"
@@ -52,6 +54,41 @@ void Frame(benchmark::State& state) {
   }
 }
 
+double SecondsOfFloors(std::uint64_t frames) {
+  const double start = ThreadSeconds();
+  for (std::uint64_t i = 0; i < frames; ++i) bench::RunFloor(SCROLLKIT_DEMO);
+  const double end = ThreadSeconds();
+  return end - start;
+}
+
+// The frame and its floor measured back to back in every iteration, so both
+// see the same state of a shared machine (its other work, the caches, the
+// clock speed); the figure is the median of the iterations' ratios, which
+// holds where the medians of two separate cases drift apart.
+void FrameOverFloor(benchmark::State& state) {
+  if (!bench::RunFloor(SCROLLKIT_DEMO)) {
+    state.SkipWithError("no floor for this demo");
+    return;
+  }
+  std::vector<double> ratios;
+  std::vector<double> floors;
+  for (auto _ : state) {
+    const double short_run = SecondsToRun(kShortRun);
+    const double long_run = SecondsToRun(kShortRun + kFrames);
+    const double floor = SecondsOfFloors(kFrames) / static_cast<double>(kFrames);
+    const double frame = (long_run - short_run) / static_cast<double>(kFrames);
+    state.SetIterationTime(frame);
+    ratios.push_back(frame / floor);
+    floors.push_back(floor * 1e6);
+  }
+  const auto median = [](std::vector<double>& values) {
+    std::ranges::sort(values);
+    return values[values.size() / 2];
+  };
+  state.counters["ratio"] = median(ratios);
+  state.counters["floor_us"] = median(floors);
+}
+
 void Floor(benchmark::State& state) {
   for (auto _ : state) {
     if (!bench::RunFloor(SCROLLKIT_DEMO)) state.SkipWithError("no floor for this demo");
@@ -62,6 +99,11 @@ void Floor(benchmark::State& state) {
 // count keeps the run short.
 BENCHMARK(Frame)
     ->Name(SCROLLKIT_DEMO "/frame")
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameOverFloor)
+    ->Name(SCROLLKIT_DEMO "/frame_over_floor")
     ->UseManualTime()
     ->Iterations(40)
     ->Unit(benchmark::kMicrosecond);
