@@ -20,10 +20,6 @@ constexpr int kGlyphHeight = 16;
 constexpr int kCursorFirstRow = 13;
 constexpr int kCursorRows = 2;
 
-std::uint32_t Pack(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  return std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
-}
-
 std::uint32_t Scaled(std::uint32_t pixel, int percent) {
   const auto part = [&](int shift) {
     return ((pixel >> shift & 0xFFu) * static_cast<std::uint32_t>(percent) / 100u) << shift;
@@ -82,10 +78,7 @@ void Canvas::Text(int x, int y, std::string_view text, std::uint32_t colour) {
 }
 
 std::uint32_t TextColour(int index) {
-  const auto& colours = vpc::TextColours();
-  const auto at = static_cast<std::size_t>(index & 15) * 3;
-  return Pack(vpc::ExpandComponent(colours[at]), vpc::ExpandComponent(colours[at + 1]),
-              vpc::ExpandComponent(colours[at + 2]));
+  return vpc::DacPixel(vpc::TextColours(), static_cast<std::size_t>(index & 15));
 }
 
 bool IsBlackScreen(const vpc::MachineState& state) {
@@ -116,9 +109,7 @@ void DrawGraphicsRows(const vpc::MachineState& state, int first, int last, Canva
   // Straight through a colour table of the DAC, as the window host does.
   std::array<std::uint32_t, 256> colours{};
   for (std::size_t i = 0; i < colours.size(); ++i) {
-    colours[i] =
-        Pack(vpc::ExpandComponent(state.dac[3 * i]), vpc::ExpandComponent(state.dac[3 * i + 1]),
-             vpc::ExpandComponent(state.dac[3 * i + 2]));
+    colours[i] = vpc::DacPixel(state.dac, i);
   }
   constexpr auto kRow = static_cast<std::size_t>(kGraphicsWidth);
   canvas.width = kGraphicsWidth;
@@ -138,7 +129,8 @@ void DrawMachineScreen(const vpc::MachineState& state, bool cursor_on, Canvas& c
   canvas.height = picture.height;
   canvas.pixels.resize(static_cast<std::size_t>(picture.width * picture.height));
   for (std::size_t i = 0; i < canvas.pixels.size(); ++i) {
-    canvas.pixels[i] = Pack(picture.rgb[3 * i], picture.rgb[3 * i + 1], picture.rgb[3 * i + 2]);
+    canvas.pixels[i] =
+        vpc::RgbPixel(picture.rgb[3 * i], picture.rgb[3 * i + 1], picture.rgb[3 * i + 2]);
   }
   if (!cursor_on || !CursorShows(state) || picture.width != vpc::kTextColumns * kGlyphWidth) return;
   const auto cell =

@@ -7,6 +7,8 @@
 #include <array>
 #include <fstream>
 
+#include "vpc/capture/picture.h"
+
 namespace tour {
 
 namespace fs = std::filesystem;
@@ -41,8 +43,7 @@ Canvas ReadStill(const fs::path& file) {
   still.height = static_cast<int>(image.height);
   still.pixels.resize(rgb.size() / 3);
   for (std::size_t i = 0; i < still.pixels.size(); ++i) {
-    still.pixels[i] =
-        std::uint32_t{rgb[3 * i]} << 16 | std::uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
+    still.pixels[i] = vpc::RgbPixel(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
   }
   return still;
 }

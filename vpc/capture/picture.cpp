@@ -26,22 +26,22 @@ constexpr int kCellHeight = 16;
 using Packed = std::uint32_t;
 static_assert(std::endian::native == std::endian::little, "Put4 stores packed colours bytewise");
 
-Packed Pack(const std::uint8_t* components) {
-  return Packed{ExpandComponent(components[0])} | Packed{ExpandComponent(components[1])} << 8 |
-         Packed{ExpandComponent(components[2])} << 16;
+Packed Pack(std::span<const std::uint8_t> table, std::size_t index) {
+  const std::uint32_t pixel = DacPixel(table, index);
+  return (pixel >> 16 & 0xFFu) | (pixel & 0xFF00u) | (pixel & 0xFFu) << 16;
 }
 
 // The 256 DAC registers as 8-bit colours, looked up once per pixel.
 std::array<Packed, 256> DacColours(const MachineState& state) {
   std::array<Packed, 256> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = Pack(&state.dac[3 * i]);
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = Pack(state.dac, i);
   return colours;
 }
 
 std::array<Packed, 16> TextColourTable() {
   const std::array<std::uint8_t, 48>& source = TextColours();
   std::array<Packed, 16> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = Pack(&source[3 * i]);
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = Pack(source, i);
   return colours;
 }
 

@@ -311,7 +311,7 @@ class WindowHost final : public Host {
       pixels_.resize(static_cast<std::size_t>(picture_w_) * static_cast<std::size_t>(picture_h_));
       for (std::size_t i = 0; i < pixels_.size(); ++i) {
         const std::uint8_t* rgb = picture.rgb.data() + 3 * i;
-        pixels_[i] = std::uint32_t{rgb[0]} << 16 | std::uint32_t{rgb[1]} << 8 | rgb[2];
+        pixels_[i] = RgbPixel(rgb[0], rgb[1], rgb[2]);
       }
     }
     text_taken_ = state.mode != 0x13;
@@ -339,9 +339,7 @@ class WindowHost final : public Host {
     if (!same_colours) {
       graphics_dac_ = state.dac;
       for (std::size_t i = 0; i < colours_.size(); ++i) {
-        colours_[i] = std::uint32_t{ExpandComponent(state.dac[3 * i])} << 16 |
-                      std::uint32_t{ExpandComponent(state.dac[3 * i + 1])} << 8 |
-                      ExpandComponent(state.dac[3 * i + 2]);
+        colours_[i] = DacPixel(state.dac, i);
       }
     }
     picture_w_ = kGraphicsWidth;
@@ -437,11 +435,8 @@ class WindowHost final : public Host {
   }
 
   void DrawCursor(std::vector<std::uint32_t>& pixels) const {
-    const auto& colours = TextColours();
-    const auto index = static_cast<std::size_t>(cursor_attribute_ & 0x0F) * 3;
-    const std::uint32_t colour = std::uint32_t{ExpandComponent(colours[index])} << 16 |
-                                 std::uint32_t{ExpandComponent(colours[index + 1])} << 8 |
-                                 ExpandComponent(colours[index + 2]);
+    const std::uint32_t colour =
+        DacPixel(TextColours(), static_cast<std::size_t>(cursor_attribute_ & 0x0F));
     for (int row = 0; row < kCursorRows; ++row) {
       const int y = cursor_row_ * 16 + kCursorFirstRow + row;
       for (int x = cursor_column_ * 8; x < cursor_column_ * 8 + 8; ++x) {
