@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "vpc/capture/picture.h"
+#include "vpc/capture/text_cursor.h"
 #include "vpc/core/character_font.h"
 #include "vpc/core/default_palette.h"
 
@@ -16,9 +18,6 @@ constexpr int kGraphicsWidth = 320;
 constexpr int kGraphicsHeight = 200;
 constexpr int kGlyphWidth = 8;
 constexpr int kGlyphHeight = 16;
-// Rows 13 and 14 of the character cell: the BIOS underline cursor.
-constexpr int kCursorFirstRow = 13;
-constexpr int kCursorRows = 2;
 
 std::uint32_t Scaled(std::uint32_t pixel, int percent) {
   const auto part = [&](int shift) {
@@ -101,8 +100,7 @@ bool IsBlackScreen(const vpc::MachineState& state) {
 }
 
 bool CursorShows(const vpc::MachineState& state) {
-  return state.mode == 0x03 && state.cursor_row >= 0 && state.cursor_row < vpc::kTextRows &&
-         state.cursor_column >= 0 && state.cursor_column < vpc::kTextColumns;
+  return vpc::FindTextCursor(state).has_value();
 }
 
 void DrawGraphicsRows(const vpc::MachineState& state, int first, int last, Canvas& canvas) {
@@ -132,12 +130,9 @@ void DrawMachineScreen(const vpc::MachineState& state, bool cursor_on, Canvas& c
     canvas.pixels[i] =
         vpc::RgbPixel(picture.rgb[3 * i], picture.rgb[3 * i + 1], picture.rgb[3 * i + 2]);
   }
-  if (!cursor_on || !CursorShows(state) || picture.width != vpc::kTextColumns * kGlyphWidth) return;
-  const auto cell =
-      static_cast<std::size_t>(state.cursor_row * vpc::kTextColumns + state.cursor_column);
-  const std::uint32_t colour = TextColour(state.text[2 * cell + 1] & 0x0F);
-  canvas.Fill(state.cursor_column * kGlyphWidth, state.cursor_row * kGlyphHeight + kCursorFirstRow,
-              kGlyphWidth, kCursorRows, colour);
+  const std::optional<vpc::TextCursor> cursor = vpc::FindTextCursor(state);
+  if (!cursor_on || !cursor || picture.width != vpc::kTextColumns * kGlyphWidth) return;
+  vpc::DrawTextCursor(*cursor, vpc::TextCursorPixel(*cursor), canvas.pixels);
 }
 
 }  // namespace tour

@@ -15,6 +15,7 @@
 #include "tools/tour/menu.h"
 #include "tools/tour/session.h"
 #include "vpc/capture/screenshot.h"
+#include "vpc/capture/text_cursor.h"
 #include "vpc/core/clock.h"
 #include "vpc/core/exit_status.h"
 #include "vpc/core/pc_keys.h"
@@ -30,9 +31,9 @@ namespace {
 
 constexpr auto kOverlayTime = std::chrono::seconds(3);
 constexpr auto kBlackHold = std::chrono::seconds(1);
-// The text cursor is on for 8 frames and off for 8, as in the window host.
+// The text cursor blinks at the pace of the window host's.
 constexpr auto kCursorPhase =
-    std::chrono::nanoseconds(8 * vpc::kDotsPerFrame * 1'000'000'000ull / vpc::kDotsPerSecond);
+    std::chrono::nanoseconds(vpc::kCursorPhase * 1'000'000'000ull / vpc::kDotsPerSecond);
 constexpr const char* kPackFont = "FONT000";
 
 bool IsKey(const vpc::Keystroke& key, std::string_view name) {

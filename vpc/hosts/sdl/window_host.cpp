@@ -11,12 +11,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "vpc/capture/picture.h"
 #include "vpc/capture/screenshot.h"
-#include "vpc/core/default_palette.h"
+#include "vpc/capture/text_cursor.h"
 #include "vpc/core/exit_status.h"
 #include "vpc/core/machine.h"
 #include "vpc/core/real_time_clock.h"
@@ -34,11 +35,6 @@ constexpr int kStartWidth = 960;
 constexpr int kStartHeight = 720;
 constexpr int kGraphicsWidth = 320;
 constexpr int kGraphicsHeight = 200;
-// The text cursor is on for 8 frames and off for 8, as on the VGA.
-constexpr Dots kCursorPhase = 8 * kDotsPerFrame;
-// Rows 13 and 14 of the 16-row character cell: the BIOS underline cursor.
-constexpr int kCursorFirstRow = 13;
-constexpr int kCursorRows = 2;
 
 class WindowHost final : public Host {
  public:
@@ -318,11 +314,7 @@ class WindowHost final : public Host {
     mode_ = state.mode;
     cursor_row_ = state.cursor_row;
     cursor_column_ = state.cursor_column;
-    cursor_attribute_ = 0x07;
-    if (CursorOnScreen()) {
-      const auto cell = static_cast<std::size_t>(cursor_row_ * kTextColumns + cursor_column_);
-      cursor_attribute_ = state.text[2 * cell + 1];
-    }
+    cursor_ = FindTextCursor(state);
     has_picture_ = true;
   }
 
@@ -363,15 +355,11 @@ class WindowHost final : public Host {
     band_last_ = std::max(band_last_, last);
   }
 
-  bool CursorOnScreen() const {
-    return cursor_row_ >= 0 && cursor_row_ < kTextRows && cursor_column_ >= 0 &&
-           cursor_column_ < kTextColumns;
-  }
   bool CursorBlinks() const {
-    return has_picture_ && mode_ == 0x03 && CursorOnScreen() && picture_w_ == kTextColumns * 8 &&
+    return has_picture_ && mode_ == 0x03 && cursor_.has_value() && picture_w_ == kTextColumns * 8 &&
            picture_h_ == kTextRows * 16;
   }
-  bool CursorVisible() { return (Now() / kCursorPhase) % 2 == 0; }
+  bool CursorVisible() { return CursorPhaseOn(Now()); }
 
   // Draws the current picture, with the cursor when it is on. Only the rows
   // that differ from what the window shows are drawn again.
@@ -408,8 +396,9 @@ class WindowHost final : public Host {
     const bool visible = CursorBlinks() && CursorVisible();
     if (visible == cursor_shown_) return;
     cursor_shown_ = visible;
-    const int first = cursor_row_ * 16 + kCursorFirstRow;
-    const int last = first + kCursorRows - 1;
+    if (!cursor_) return;
+    const int first = cursor_->FirstPixelRow();
+    const int last = cursor_->LastPixelRow();
     if (first < 0 || last >= picture_h_) return;
     const auto width = static_cast<std::size_t>(picture_w_);
     const auto begin = static_cast<std::size_t>(first) * width;
@@ -435,14 +424,7 @@ class WindowHost final : public Host {
   }
 
   void DrawCursor(std::vector<std::uint32_t>& pixels) const {
-    const std::uint32_t colour =
-        DacPixel(TextColours(), static_cast<std::size_t>(cursor_attribute_ & 0x0F));
-    for (int row = 0; row < kCursorRows; ++row) {
-      const int y = cursor_row_ * 16 + kCursorFirstRow + row;
-      for (int x = cursor_column_ * 8; x < cursor_column_ * 8 + 8; ++x) {
-        pixels[static_cast<std::size_t>(y * picture_w_ + x)] = colour;
-      }
-    }
+    if (cursor_) DrawTextCursor(*cursor_, TextCursorPixel(*cursor_), pixels);
   }
 
   std::string program_name_;
@@ -476,7 +458,7 @@ class WindowHost final : public Host {
   int shown_w_ = 0;
   int cursor_row_ = 0;
   int cursor_column_ = 0;
-  std::uint8_t cursor_attribute_ = 0x07;
+  std::optional<TextCursor> cursor_;  // where the text cursor is, if anywhere
   bool cursor_shown_ = false;
   bool text_taken_ = false;  // a text picture was taken and not yet drawn
 

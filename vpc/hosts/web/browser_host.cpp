@@ -22,12 +22,14 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "vpc/capture/picture.h"
+#include "vpc/capture/text_cursor.h"
 #include "vpc/core/default_palette.h"
 #include "vpc/core/machine.h"
 #include "vpc/hosts/web/browser_keys.h"
@@ -85,10 +87,6 @@ constexpr double kTimerSleepMs = 4 * kFrameMs;
 constexpr double kCatchUpMs = 4 * kFrameMs;
 // A program that runs without waiting gives the page its turn this often.
 constexpr double kYieldEveryMs = 12;
-// The text cursor is on for 8 frames and off for 8, as on the VGA.
-constexpr Dots kCursorPhase = 8 * kDotsPerFrame;
-constexpr int kCursorFirstRow = 13;
-constexpr int kCursorRows = 2;
 
 // Key event flags as the page packs them.
 enum KeyFlag : int {
@@ -340,25 +338,17 @@ class BrowserHost final : public Host, public Observer {
     mode_ = state.mode;
     cursor_row_ = state.cursor_row;
     cursor_column_ = state.cursor_column;
-    cursor_attribute_ = 0x07;
-    if (CursorOnScreen()) {
-      const auto cell = static_cast<std::size_t>(cursor_row_ * kTextColumns + cursor_column_);
-      cursor_attribute_ = state.text[2 * cell + 1];
-    }
+    cursor_ = FindTextCursor(state);
     has_picture_ = true;
   }
 
   static std::uint32_t DacColour3(const std::uint8_t* rgb) { return Rgba(rgb[0], rgb[1], rgb[2]); }
 
-  bool CursorOnScreen() const {
-    return cursor_row_ >= 0 && cursor_row_ < kTextRows && cursor_column_ >= 0 &&
-           cursor_column_ < kTextColumns;
-  }
   bool CursorBlinks() const {
-    return has_picture_ && mode_ == 0x03 && CursorOnScreen() && picture_w_ == kTextColumns * 8 &&
+    return has_picture_ && mode_ == 0x03 && cursor_.has_value() && picture_w_ == kTextColumns * 8 &&
            picture_h_ == kTextRows * 16;
   }
-  bool CursorVisible() const { return (now_ / kCursorPhase) % 2 == 0; }
+  bool CursorVisible() const { return CursorPhaseOn(now_); }
 
   // Hands the page the picture with the cursor when it is on; the page
   // draws the newest one at its next animation frame.
@@ -370,16 +360,8 @@ class BrowserHost final : public Host, public Observer {
       return;
     }
     shown_ = pixels_;
-    {
-      const auto index = static_cast<std::size_t>(cursor_attribute_ & 0x0F) * 3;
-      const std::uint32_t colour = DacColour(&TextColours()[index]);
-      for (int row = 0; row < kCursorRows; ++row) {
-        const int y = cursor_row_ * 16 + kCursorFirstRow + row;
-        for (int x = cursor_column_ * 8; x < cursor_column_ * 8 + 8; ++x) {
-          shown_[static_cast<std::size_t>(y * picture_w_ + x)] = colour;
-        }
-      }
-    }
+    const auto index = static_cast<std::size_t>(cursor_->attribute & 0x0F) * 3;
+    DrawTextCursor(*cursor_, DacColour(&TextColours()[index]), shown_);
     web_show(shown_.data(), picture_w_, picture_h_, Milliseconds());
   }
 
@@ -407,7 +389,7 @@ class BrowserHost final : public Host, public Observer {
   std::vector<std::uint32_t> shown_;   // the same with the cursor, as the page has it
   int cursor_row_ = 0;
   int cursor_column_ = 0;
-  std::uint8_t cursor_attribute_ = 0x07;
+  std::optional<TextCursor> cursor_;
   bool cursor_shown_ = false;
 
   web::BrowserKeys keys_;
