@@ -3,7 +3,8 @@
 // for the menu and every program, owned by one process and never unmapped;
 // its size, place and fullscreen survive the change of demo; the key overlay comes
 // and goes; Escape leads back to the menu and out; keys reach glyedit as in
-// its own window; a run-time error shows on the tour's page and on stderr.
+// its own window; a run-time error shows on the tour's page and on stderr;
+// a show plays in the tour's window.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -296,6 +298,24 @@ TEST_F(TourWindowTest, TheWindowKeepsItsPlaceFromDemoToDemo) {
     ASSERT_TRUE(TitleBecomes(window, std::string("scrollkit tour - ") + next)) << Title(window);
     EXPECT_EQ(Position(window), placed) << next;
   }
+  Type(window, "key Escape");
+  EXPECT_EQ(tour.WaitForExit(kPatience), 0) << tour.ErrorOutput();
+}
+
+// scrollkit play NAME.show: the show's effect runs in the tour's window,
+// owned by scrollkit-tour, and Escape ends it as any demo of the tour.
+TEST_F(TourWindowTest, AShowPlaysInTheToursWindow) {
+  const std::string show = "effect = \"simple\"\ntext = \"A SHOW IN THE TOUR\"\n";
+  sktest::WriteBytes(folder_ / "mine.show", {show.begin(), show.end()});
+  WindowedProgram tour(*server_, "scrollkit", folder_.path(), {}, {"play", "mine.show"});
+  const std::string window = tour.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << tour.ErrorOutput();
+  ASSERT_TRUE(TitleBecomes(window, "scrollkit tour - simple")) << Title(window);
+  const std::string owner = Run("xdotool getwindowpid " + window);
+  std::ifstream comm("/proc/" + owner + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  EXPECT_EQ(name, "scrollkit-tour");
   Type(window, "key Escape");
   EXPECT_EQ(tour.WaitForExit(kPatience), 0) << tour.ErrorOutput();
 }

@@ -17,6 +17,8 @@
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/show_command.h"
 #include "tools/scrollkit/usage.h"
+#include "tools/shared/scratch_folder.h"
+#include "vpc/core/atomic_file.h"
 #include "vpc/core/exit_status.h"
 
 namespace scrollkit {
@@ -75,7 +77,56 @@ bool IsEscape(const vpc::Keystroke& key) {
   return key.character == 27 && key.scan == 1;
 }
 
-// One show, in the window (or headless), until a key.
+// The tour's window program, or the reason it cannot be found and the end.
+fs::path TourWindowOrExit(const PackLayout& layout) {
+  const std::optional<fs::path> window = FindProgram(layout, kTourWindow);
+  if (!window) {
+    std::cerr << "scrollkit: the tour's window " << kTourWindow << " is not in "
+              << layout.programs.string() << "\n";
+    ExitWith(vpc::exit_status::kNotFound);
+  }
+  return *window;
+}
+
+// The tour's window with the pack's folders.
+Launch TourLaunch(const PackLayout& layout) {
+  Launch launch;
+  launch.executable = TourWindowOrExit(layout);
+  launch.args = {
+      "--programs", layout.programs.string(),        "--data",    layout.data.string(),
+      "--art",      (layout.data / "tour").string(), "--capture", fs::current_path().string()};
+  return launch;
+}
+
+// A show in the tour's window: the tour runs the effect with the show's
+// request, which it reads from a file of this run's own.
+void PlayShowInTour(const PlayOptions& options, const PackLayout& layout, const LoadedShow& show) {
+  Launch launch = TourLaunch(layout);
+  const tools::ScratchFolder folder("scrollkit-play");
+  if (!folder.made()) {
+    std::cerr << "scrollkit: " << folder.error() << "\n";
+    ExitWith(vpc::exit_status::kSoftware);
+  }
+  vpc::RunnerConfig request;
+  request.show = show.substitution;
+  const std::string text = vpc::EncodeRunnerConfig(request);
+  const fs::path file = folder.path() / "show.request";
+  std::string error;
+  if (!vpc::WriteFileAtomically(
+          file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, error)) {
+    std::cerr << "scrollkit: " << error << "\n";
+    ExitWith(vpc::exit_status::kSoftware);
+  }
+  launch.args.insert(launch.args.end(), {"--show-request", file.string()});
+  if (options.frames_given) {
+    launch.args.insert(launch.args.end(), {"--frames", std::to_string(options.frame_count)});
+  }
+  launch.args.insert(launch.args.end(), {"--", show.effect});
+  const int status = RunToEnd(launch);
+  if (status != 0) ExitWith(status);
+}
+
+// One show, in the tour's window (or headless), until a key.
 void PlayShow(const PlayOptions& options, const PackLayout& layout) {
   if (!IsShowFile(options.show)) {
     UsageError("play", "\"" + options.show + "\" is not a show file (NAME.show)");
@@ -87,12 +138,13 @@ void PlayShow(const PlayOptions& options, const PackLayout& layout) {
               << layout.programs.string() << ")\n";
     ExitWith(vpc::exit_status::kNotFound);
   }
+  if (!options.headless) return PlayShowInTour(options, layout, show);
   Launch launch;
   launch.executable = *executable;
   launch.folder = layout.data;
   launch.config.headless = options.headless;
   launch.config.frames = options.frame_count;
-  if (options.headless) launch.config.keys = {vpc::Keystroke{32, 57}};
+  launch.config.keys = {vpc::Keystroke{32, 57}};
   launch.config.capture_dir = CurrentFolder().value_or(fs::path()).string();
   launch.config.show = show.substitution;
   const int status = RunToEnd(launch);
@@ -164,17 +216,7 @@ void PlayInWindow(const PlayOptions& options, const PackLayout& layout) {
     std::cerr << "scrollkit: no demo found in " << layout.programs.string() << "\n";
     ExitWith(vpc::exit_status::kNotFound);
   }
-  const std::optional<fs::path> window = FindProgram(layout, kTourWindow);
-  if (!window) {
-    std::cerr << "scrollkit: the tour's window " << kTourWindow << " is not in "
-              << layout.programs.string() << "\n";
-    ExitWith(vpc::exit_status::kNotFound);
-  }
-  Launch launch;
-  launch.executable = *window;
-  launch.args = {
-      "--programs", layout.programs.string(),        "--data",    layout.data.string(),
-      "--art",      (layout.data / "tour").string(), "--capture", fs::current_path().string()};
+  Launch launch = TourLaunch(layout);
   if (menu) launch.args.push_back("--menu");
   if (options.loop) launch.args.push_back("--loop");
   if (options.frames_given) {

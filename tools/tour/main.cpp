@@ -4,11 +4,16 @@
 // show:
 //   scrollkit-tour --programs DIR --data DIR --art DIR --capture DIR
 //                  [--menu] [--loop] [--frames N] [--font PATH]
-//                  [--all-keys NAME]... -- NAME...
+//                  [--all-keys NAME]... [--show-request FILE] -- NAME...
+// --show-request names a runner request (EncodeRunnerConfig) whose show the
+// programs are run with.
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -21,6 +26,20 @@ namespace {
 [[noreturn]] void Usage(const std::string& why) {
   std::cerr << "scrollkit-tour: " << why << " (it is started by `scrollkit play`)\n";
   std::exit(vpc::exit_status::kUsage);
+}
+
+vpc::ShowSubstitution ReadShowRequest(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string error = in ? "" : "cannot be read";
+  std::optional<vpc::RunnerConfig> request;
+  if (error.empty()) request = vpc::DecodeRunnerConfig(text.str(), error);
+  if (!request) {
+    std::cerr << "scrollkit-tour: the show's request " << path << ": " << error << "\n";
+    std::exit(vpc::exit_status::kSoftware);
+  }
+  return request->show;
 }
 
 }  // namespace
@@ -50,6 +69,8 @@ int main(int argc, char** argv) {
       options.capture = value(arg);
     } else if (arg == "--font") {
       options.font = value(arg);
+    } else if (arg == "--show-request") {
+      options.show = ReadShowRequest(value(arg));
     } else if (arg == "--all-keys") {
       options.all_keys.push_back(value(arg));
     } else if (arg == "--menu") {

@@ -105,6 +105,7 @@ class Tour {
     request.folder = o_.data;
     request.config.frames = o_.frames;
     request.config.capture_dir = o_.capture.string();
+    request.config.show = o_.show;
     scratch_.reset();
     if (request.name == "glyedit") {
       if (!o_.font.empty()) {

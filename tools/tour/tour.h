@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "vpc/core/show.h"
+
 namespace tour {
 
 struct TourOptions {
@@ -23,6 +25,7 @@ struct TourOptions {
   bool loop = false;           // the demos in turn for ever, until Escape
   std::uint64_t frames = 0;    // each demo ends after frame N (0: at a key)
   std::filesystem::path font;  // what glyedit edits (no extension); empty: a copy of FONT000
+  vpc::ShowSubstitution show;  // a show's text and files for the programs (scrollkit play X.show)
 };
 
 // Runs the tour until it ends; its exit status (a program's error status
