@@ -92,6 +92,10 @@
   let image = null;
   let words = null;  // the same bytes as 32-bit pixels
   let frameShown = true;
+  // What the canvas shows: the picture's size, the canvas's, and a copy of
+  // the picture's pixels as they were drawn.
+  let shown = null;
+  let shownWords = null;
   let frameRequested = false;
   // The run waiting for the next animation frame, woken by it.
   let frameWaiter = null;
@@ -112,6 +116,7 @@
     }
     canvas.style.width = (w / ratio) + 'px';
     canvas.style.height = (h / ratio) + 'px';
+    shownWords = null;  // all of it again: the canvas may have been cleared
     frameShown = false;
     requestFrame();
   }
@@ -130,6 +135,9 @@
     requestAnimationFrame(animate);
   }
 
+  // Only the picture's rows that differ from what the canvas shows are
+  // scaled and drawn again (all of them after a new size or layout), so a
+  // blinking cursor costs its own few rows and an unchanged picture nothing.
   function draw() {
     if (!picture) return;
     const { width, height } = picture;
@@ -142,30 +150,66 @@
     }
     const w = canvas.width;
     const h = canvas.height;
-    const ky = Math.ceil(h / height);
-    const shown = ky * height === h ? image : scaleRows(width, height, h);
-    if (source.width !== shown.width || source.height !== shown.height) {
-      source.width = shown.width;
-      source.height = shown.height;
+    const whole = !shownWords || shown.width !== width || shown.height !== height ||
+      shown.canvasW !== w || shown.canvasH !== h;
+    let first = 0;
+    let last = height - 1;
+    if (whole) {
+      shown = { width, height, canvasW: w, canvasH: h };
+      shownWords = new Uint32Array(width * height);
+    } else {
+      while (first <= last && !rowDiffers(first, width)) ++first;
+      while (last >= first && !rowDiffers(last, width)) --last;
     }
-    sourceContext.putImageData(shown, 0, 0);
+    frameShown = true;
+    if (first > last) return;
+    shownWords.set(words.subarray(first * width, (last + 1) * width), first * width);
+    const ky = Math.ceil(h / height);
+    let top;  // the canvas rows drawn: top .. top + count - 1
+    let count;
+    let sourceTop;  // where they are in `source`, and how many rows that is
+    let sourceCount;
+    let shownImage;
+    if (ky * height === h) {
+      shownImage = image;
+      sourceTop = first;
+      sourceCount = last - first + 1;
+      top = first * ky;
+      count = sourceCount * ky;
+    } else {
+      [top, count] = scaleRows(width, height, h, first, last);
+      shownImage = rows.image;
+      sourceTop = top;
+      sourceCount = count;
+    }
+    if (source.width !== shownImage.width || source.height !== shownImage.height) {
+      source.width = shownImage.width;
+      source.height = shownImage.height;
+    }
+    sourceContext.putImageData(shownImage, 0, 0, 0, sourceTop, width, sourceCount);
     const kx = Math.ceil(w / width);
     if (kx * width === w) {
       smoothing(context, false);
-      context.drawImage(source, 0, 0, w, h);
+      context.drawImage(source, 0, sourceTop, width, sourceCount, 0, top, w, count);
     } else {
       if (wide.width !== kx * width || wide.height !== h) {
         wide.width = kx * width;
         wide.height = h;
       }
       smoothing(wideContext, false);
-      wideContext.drawImage(source, 0, 0, wide.width, h);
+      wideContext.drawImage(source, 0, sourceTop, width, sourceCount, 0, top, wide.width, count);
       smoothing(context, true);
-      context.drawImage(wide, 0, 0, w, h);
+      context.drawImage(wide, 0, top, wide.width, count, 0, top, w, count);
     }
-    frameShown = true;
     state.drawn += 1;
     if (state.firstFrameMs === null) state.firstFrameMs = performance.now();
+  }
+
+  function rowDiffers(y, width) {
+    for (let i = y * width, end = i + width; i < end; ++i) {
+      if (words[i] !== shownWords[i]) return true;
+    }
+    return false;
   }
 
   function smoothing(to, smooth) {
@@ -190,15 +234,22 @@
     return { first, weight };
   }
 
-  function scaleRows(width, height, h) {
+  // Scales the rows of the canvas that take colour from picture rows
+  // first .. last; returns the first of them and how many there are.
+  function scaleRows(width, height, h, first, last) {
     if (!rows || rows.image.width !== width || rows.image.height !== h || rows.from !== height) {
       rows = { image: new ImageData(width, h), taps: rowTaps(height, h), from: height };
       rows.words = new Uint32Array(rows.image.data.buffer);
     }
-    const { first, weight } = rows.taps;
+    const { first: from, weight } = rows.taps;
+    // A blended row takes from the row above the first changed one too.
+    let top = 0;
+    while (top < h && from[top] + (weight[top] > 0 ? 1 : 0) < first) ++top;
+    let bottom = top;
+    while (bottom < h && from[bottom] <= last) ++bottom;
     const out = rows.words;
-    for (let o = 0; o < h; ++o) {
-      const a = first[o] * width;
+    for (let o = top; o < bottom; ++o) {
+      const a = from[o] * width;
       const k = weight[o];
       if (k === 0) {
         out.set(words.subarray(a, a + width), o * width);
@@ -213,7 +264,7 @@
         out[at] = 0xff000000 | rb | g;
       }
     }
-    return rows.image;
+    return [top, bottom - top];
   }
 
   function animate() {
@@ -395,6 +446,8 @@
       state.endLine = line;
       say(line, code !== 0);
       againButton.hidden = false;
+      // The program's last picture, handed over as it ended.
+      if (!frameShown) requestFrame();
     };
     createScrollkitProgram({
       page,

@@ -139,7 +139,7 @@ class BrowserHost final : public Host, public Observer {
     if (!virtual_clock_) {
       for (Tick(); RealClock() < t; Tick()) {
         const double ms = static_cast<double>(t - RealClock()) / kDotsPerMillisecond;
-        web_wait(ms > kTimerSleepMs ? ms - 2 * kFrameMs : kNextFrame);
+        Wait(ms > kTimerSleepMs ? ms - 2 * kFrameMs : kNextFrame);
         TakeEvents();
         last_yield_ = web_now();
       }
@@ -167,11 +167,12 @@ class BrowserHost final : public Host, public Observer {
         now_ = std::max(now_, std::min(RealClock(), until));
       }
       if (now_ >= until) return;
+      TakePending();
       Dots wake = until;
       if (CursorBlinks()) wake = std::min(wake, (now_ / kCursorPhase + 1) * kCursorPhase);
       double ms = 1000;  // no limit: look again now and then
       if (wake != kForever) ms = static_cast<double>(wake - now_) / kDotsPerMillisecond + 1;
-      web_wait(std::min(ms, 1000.0));
+      Wait(std::min(ms, 1000.0));
       last_yield_ = web_now();
       const bool input = TakeEvents();
       if (!virtual_clock_) {
@@ -179,7 +180,7 @@ class BrowserHost final : public Host, public Observer {
         now_ = std::max(now_, std::min(RealClock(), until));
       }
       if (input) return;
-      if (CursorBlinks() && CursorVisible() != cursor_shown_) Redraw();
+      if (CursorBlinks() && CursorVisible() != cursor_shown_) unshown_ = true;
     }
   }
 
@@ -187,11 +188,13 @@ class BrowserHost final : public Host, public Observer {
     const bool changed = !has_picture_ || version != version_ || state.mode != mode_ ||
                          state.cursor_row != cursor_row_ || state.cursor_column != cursor_column_;
     if (changed) {
-      TakePicture(state);
+      // Only kept: it is turned into colours when the page may draw it.
+      taken_ = state;
+      untaken_ = true;
+      has_picture_ = true;
       version_ = version;
-      Redraw();
-    } else if (CursorBlinks() && CursorVisible() != cursor_shown_) {
-      Redraw();
+    } else if (!untaken_ && CursorBlinks() && CursorVisible() != cursor_shown_) {
+      unshown_ = true;
     }
   }
 
@@ -201,6 +204,7 @@ class BrowserHost final : public Host, public Observer {
   void SetCaption(std::string_view caption) override { web_caption(std::string(caption).c_str()); }
 
   void Shutdown() override {
+    ShowPending();
     web_tone(0);
     OfferNewCaptures();
   }
@@ -219,6 +223,28 @@ class BrowserHost final : public Host, public Observer {
   }
 
  private:
+  // The program's every wait: the page draws only then (at most one picture
+  // an animation frame, while the program may pass several retraces), so
+  // the newest picture is turned into colours and handed over here.
+  void Wait(double ms) {
+    ShowPending();
+    web_wait(ms);
+  }
+
+  void TakePending() {
+    if (!untaken_) return;
+    untaken_ = false;
+    TakePicture(taken_);
+    unshown_ = true;
+  }
+
+  void ShowPending() {
+    TakePending();
+    if (!unshown_) return;
+    unshown_ = false;
+    Redraw();
+  }
+
   Dots RealClock() const { return static_cast<Dots>(clock_ms_ * kDotsPerMillisecond); }
 
   void Tick() {
@@ -233,7 +259,7 @@ class BrowserHost final : public Host, public Observer {
   void WaitForStart() {
     if (started_) return;
     PresentCurrent();
-    while (web_started() == 0) web_wait(100);
+    while (web_started() == 0) Wait(100);
     started_ = true;
     last_real_ = web_now();
     last_yield_ = last_real_;
@@ -247,7 +273,7 @@ class BrowserHost final : public Host, public Observer {
   void MaybeYield() {
     const double real = web_now();
     if (real - last_yield_ < kYieldEveryMs) return;
-    web_wait(virtual_clock_ ? 0 : kNextFrame);
+    Wait(virtual_clock_ ? 0 : kNextFrame);
     last_yield_ = web_now();
     if (!virtual_clock_) {
       Tick();
@@ -301,6 +327,7 @@ class BrowserHost final : public Host, public Observer {
   }
 
   void Screenshot() {
+    TakePending();
     std::vector<std::uint32_t> rgb(pixels_.size());
     std::transform(pixels_.begin(), pixels_.end(), rgb.begin(), ToRgb);
     captures_.WriteScreenshot(rgb, picture_w_, picture_h_, web_canvas_width(), web_canvas_height());
@@ -381,6 +408,11 @@ class BrowserHost final : public Host, public Observer {
 
   bool has_picture_ = false;
   std::uint64_t version_ = 0;
+  // The newest picture as the machine presented it, not yet in colours, and
+  // whether the page has yet to be handed the picture in pixels_.
+  MachineState taken_{};
+  bool untaken_ = false;
+  bool unshown_ = false;
   std::uint8_t mode_ = 0x03;
   int picture_w_ = 0;
   int picture_h_ = 0;
