@@ -76,7 +76,8 @@
   // to the 4:3 size, so pixels stay crisp and evenly sized at any size and
   // pixel density; only the row or column where two pixels meet is blended.
   // The rows are scaled here at the picture's own width, which costs far
-  // less than the canvas's smooth scaling of the whole picture.
+  // less than the canvas's smooth scaling of the whole picture. Text
+  // pictures have their columns blended here as well (drawBlended).
   const source = document.createElement('canvas');
   const sourceContext = source.getContext('2d', { alpha: false });
   // Columns repeated, the step before they are scaled down smoothly.
@@ -164,6 +165,10 @@
     frameShown = true;
     if (first > last) return;
     shownWords.set(words.subarray(first * width, (last + 1) * width), first * width);
+    state.drawn += 1;
+    if (state.firstFrameMs === null) state.firstFrameMs = performance.now();
+    const kx = Math.ceil(w / width);
+    if (width >= kBlendColumnsFrom && kx * width !== w) return drawBlended(width, height, w, h, first, last);
     const ky = Math.ceil(h / height);
     let top;  // the canvas rows drawn: top .. top + count - 1
     let count;
@@ -187,7 +192,6 @@
       source.height = shownImage.height;
     }
     sourceContext.putImageData(shownImage, 0, 0, 0, sourceTop, width, sourceCount);
-    const kx = Math.ceil(w / width);
     if (kx * width === w) {
       smoothing(context, false);
       context.drawImage(source, 0, sourceTop, width, sourceCount, 0, top, w, count);
@@ -201,8 +205,60 @@
       smoothing(context, true);
       context.drawImage(wide, 0, top, wide.width, count, 0, top, w, count);
     }
-    state.drawn += 1;
-    if (state.firstFrameMs === null) state.firstFrameMs = performance.now();
+  }
+
+  // Text pictures (640 wide) at a width that is no whole multiple of theirs
+  // get their columns blended here too, in the 4:3 screenshot's order
+  // (columns, then rows), and go straight into the canvas: the canvas's own
+  // smooth scaling is left out. Graphics pictures change every frame and
+  // keep the cheaper way.
+  const kBlendColumnsFrom = 640;
+  let blended = null;  // { image, words, rows, columns, from }
+
+  function drawBlended(width, height, w, h, first, last) {
+    if (!blended || blended.image.width !== w || blended.image.height !== h ||
+        blended.from[0] !== width || blended.from[1] !== height) {
+      blended = { image: new ImageData(w, h), rows: rowTaps(height, h), columns: rowTaps(width, w),
+        from: [width, height] };
+      blended.words = new Uint32Array(blended.image.data.buffer);
+    }
+    const [top, count] = rowRange(blended.rows, h, first, last);
+    const { first: rowFrom, weight: rowWeight } = blended.rows;
+    const { first: columnFrom, weight: columnWeight } = blended.columns;
+    const out = blended.words;
+    for (let o = top; o < top + count; ++o) {
+      const a = rowFrom[o] * width;
+      const b = rowFrom[o] + 1 < height ? a + width : a;
+      const k = rowWeight[o];
+      for (let x = 0, at = o * w; x < w; ++x, ++at) {
+        const c = columnFrom[x];
+        const d = c + 1 < width ? c + 1 : c;
+        const kc = columnWeight[x];
+        let p = kc === 0 ? words[a + c] : blend(words[a + c], words[a + d], kc);
+        if (k !== 0) p = blend(p, kc === 0 ? words[b + c] : blend(words[b + c], words[b + d], kc), k);
+        out[at] = p;
+      }
+    }
+    context.putImageData(blended.image, 0, 0, 0, top, w, count);
+  }
+
+  // p and q mixed by k / 256, each channel rounded, opaque.
+  function blend(p, q, k) {
+    const rb = ((p & 0xff00ff) * (256 - k) + (q & 0xff00ff) * k + 0x800080) / 256 & 0xff00ff;
+    const g = ((p & 0xff00) * (256 - k) + (q & 0xff00) * k + 0x8000) / 256 & 0xff00;
+    return 0xff000000 | rb | g;
+  }
+
+  // The canvas rows that take colour from picture rows first .. last (a
+  // blended row takes from the row above the first changed one too): the
+  // first of them and how many.
+  function rowRange(taps, h, first, last) {
+    const { first: from, weight } = taps;
+    let top = 0;
+    while (top < h && from[top] + (weight[top] > 0 ? 1 : 0) < first) ++top;
+    let bottom = top;
+    while (bottom < h && from[bottom] <= last) ++bottom;
+    return [top, bottom - top];
   }
 
   function rowDiffers(y, width) {
@@ -242,13 +298,9 @@
       rows.words = new Uint32Array(rows.image.data.buffer);
     }
     const { first: from, weight } = rows.taps;
-    // A blended row takes from the row above the first changed one too.
-    let top = 0;
-    while (top < h && from[top] + (weight[top] > 0 ? 1 : 0) < first) ++top;
-    let bottom = top;
-    while (bottom < h && from[bottom] <= last) ++bottom;
+    const [top, count] = rowRange(rows.taps, h, first, last);
     const out = rows.words;
-    for (let o = top; o < bottom; ++o) {
+    for (let o = top; o < top + count; ++o) {
       const a = from[o] * width;
       const k = weight[o];
       if (k === 0) {
@@ -256,15 +308,9 @@
         continue;
       }
       const b = a + width;
-      for (let x = 0, at = o * width; x < width; ++x, ++at) {
-        const p = words[a + x];
-        const q = words[b + x];
-        const rb = ((p & 0xff00ff) * (256 - k) + (q & 0xff00ff) * k + 0x800080) / 256 & 0xff00ff;
-        const g = ((p & 0xff00) * (256 - k) + (q & 0xff00) * k + 0x8000) / 256 & 0xff00;
-        out[at] = 0xff000000 | rb | g;
-      }
+      for (let x = 0, at = o * width; x < width; ++x, ++at) out[at] = blend(words[a + x], words[b + x], k);
     }
-    return [top, bottom - top];
+    return [top, count];
   }
 
   function animate() {
