@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tools/scrollkit/show_command.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -82,14 +79,13 @@ void WriteNewShow(const NewOptions& options) {
 }
 
 // A private folder for the files a show makes; it goes when the show does.
-std::shared_ptr<ScratchFolder> MakeScratchFolder() {
-  std::string pattern = (fs::temp_directory_path() / "scrollkit-show-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    std::cerr << "scrollkit: cannot make a folder for the show's font: " << std::strerror(errno)
-              << "\n";
+std::shared_ptr<tools::ScratchFolder> MakeScratchFolder() {
+  auto folder = std::make_shared<tools::ScratchFolder>("scrollkit-show");
+  if (!folder->made()) {
+    std::cerr << "scrollkit: cannot make a folder for the show's font: " << folder->error() << "\n";
     ExitWith(vpc::exit_status::kSoftware);
   }
-  return std::make_shared<ScratchFolder>(pattern);
+  return folder;
 }
 
 void WriteScratchFile(const fs::path& file, const std::vector<std::uint8_t>& bytes) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/shared/scratch_folder.h"
 #include "tools/showlib/show_file.h"
 #include "vpc/core/show.h"
 
@@ -17,28 +18,12 @@ namespace scrollkit {
 // True for a name ending in ".show": a show file, not a program.
 bool IsShowFile(std::string_view name);
 
-// A private temporary folder, removed with everything in it.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(std::filesystem::path path) : path_(std::move(path)) {}
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 struct LoadedShow {
   std::string effect;
   vpc::ShowSubstitution substitution;
   // The files made for the program (an imported font), removed when the
   // last copy of the show goes.
-  std::shared_ptr<ScratchFolder> scratch;
+  std::shared_ptr<tools::ScratchFolder> scratch;
 };
 
 // Reads and checks a show; a mistake is printed as FILE:LINE:COLUMN and the
