@@ -4,43 +4,22 @@
 // other run starts without libavcodec, libavformat and what they pull in.
 #include <dlfcn.h>
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "vpc/capture/video_recorder.h"
+#include "vpc/core/module.h"
 
 namespace vpc {
 
-namespace {
-
-namespace fs = std::filesystem;
-
-// The folder of the running executable; empty when it cannot be told.
-fs::path ExecutableFolder() {
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::path() : self.parent_path();
-}
-
-}  // namespace
-
 std::unique_ptr<Observer> MakeVideoRecorder(const std::string& path, VideoSettings settings,
                                             std::string& error) {
-  const fs::path module = ExecutableFolder() / kVideoModule;
-  const std::string cannot = "cannot load the video recorder " + module.string() + ": ";
-  // Never closed: the recorder's code must stay until the process ends.
-  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    // The loader's reason names the file first: the message names it once.
-    const char* reason = dlerror();
-    std::string why = reason != nullptr ? reason : "unknown reason";
-    const std::string named = module.string() + ": ";
-    if (why.starts_with(named)) why.erase(0, named.size());
-    error = cannot + why;
+  const OpenedModule module = OpenModuleBesideExecutable(kVideoModule);
+  const std::string cannot = "cannot load the video recorder " + module.path.string() + ": ";
+  if (module.handle == nullptr) {
+    error = cannot + module.error;
     return nullptr;
   }
-  const auto make = reinterpret_cast<VideoRecorderEntry>(dlsym(handle, kVideoEntry));
+  const auto make = reinterpret_cast<VideoRecorderEntry>(dlsym(module.handle, kVideoEntry));
   if (make == nullptr) {
     error = cannot + "it has no " + kVideoEntry;
     return nullptr;

@@ -3,30 +3,18 @@
 // the executable), loaded only when a run wants a window: a headless run
 // never loads SDL and the libraries it pulls in.
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <array>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "vpc/core/exit_status.h"
 #include "vpc/core/machine.h"
+#include "vpc/core/module.h"
 #include "vpc/hosts/host_factories.h"
 
 namespace vpc {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// The folder of the running executable; empty when it cannot be told.
-fs::path ExecutableFolder() {
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::path() : self.parent_path();
-}
 
 [[noreturn]] void CannotLoad(std::string_view program, const std::string& why) {
   std::fprintf(stderr,
@@ -40,15 +28,14 @@ fs::path ExecutableFolder() {
 
 std::unique_ptr<Host> MakeWindowHost(std::string_view program_name, Captures& captures,
                                      const WindowOptions& options) {
-  const fs::path module = ExecutableFolder() / kWindowModule;
-  // Never closed: the host's code must stay until the process ends.
-  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) CannotLoad(program_name, dlerror());
-  const auto make = reinterpret_cast<WindowHostEntry>(dlsym(handle, kWindowEntry));
-  if (make == nullptr) CannotLoad(program_name, module.string() + " has no " + kWindowEntry);
+  const OpenedModule module = OpenModuleBesideExecutable(kWindowModule);
+  if (module.handle == nullptr)
+    CannotLoad(program_name, module.path.string() + ": " + module.error);
+  const auto make = reinterpret_cast<WindowHostEntry>(dlsym(module.handle, kWindowEntry));
+  if (make == nullptr) CannotLoad(program_name, module.path.string() + " has no " + kWindowEntry);
   std::unique_ptr<Host> host;
   make(program_name, captures, options, host);
-  if (host == nullptr) CannotLoad(program_name, module.string() + " made no host");
+  if (host == nullptr) CannotLoad(program_name, module.path.string() + " made no host");
   return host;
 }
 
