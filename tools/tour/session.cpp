@@ -40,6 +40,7 @@ void KeepAcrossExec(int fd) {
   }
   KeepAcrossExec(request.config.tour_socket);
   KeepAcrossExec(request.config.tour_screen);
+  KeepAcrossExec(request.config.tour_bell);
   dup2(output, STDOUT_FILENO);
   setenv(vpc::kRunnerVariable, runner.c_str(), 1);
   execv(request.executable.c_str(), argv.data());
@@ -58,6 +59,11 @@ std::unique_ptr<Session> Session::Start(SessionRequest request, std::string& err
     error = std::string("cannot make the shared screen: ") + std::strerror(errno);
     return nullptr;
   }
+  session->bell_ = vpc::tour::Bell::Create();
+  if (session->bell_.fd() < 0) {
+    error = std::string("cannot make the screen's bell: ") + std::strerror(errno);
+    return nullptr;
+  }
   int link[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, link) != 0) {
     error = std::string("cannot make the link: ") + std::strerror(errno);
@@ -72,6 +78,7 @@ std::unique_ptr<Session> Session::Start(SessionRequest request, std::string& err
   }
   request.config.tour_socket = link[1];
   request.config.tour_screen = session->screen_.fd();
+  request.config.tour_bell = session->bell_.fd();
   const std::string runner = vpc::EncodeRunnerConfig(request.config);
   std::string program = request.executable.string();
   std::vector<std::string> args = request.args;
@@ -102,7 +109,7 @@ Session::~Session() {
   Send(Message{.kind = MessageKind::kClose});
   // A program that does not end when asked is stopped.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while ((TakeMessages(), !Status()) && std::chrono::steady_clock::now() < deadline) {
+  while ((TakeLink(), TakeOutput(), !Status()) && std::chrono::steady_clock::now() < deadline) {
     pollfd wait_for{exited_, POLLIN, 0};
     if (exited_ < 0 || poll(&wait_for, 1, 20) < 0) std::this_thread::sleep_for(kShortWait);
   }
@@ -119,26 +126,44 @@ void Session::Send(const Message& message) {
   if (link_open_) vpc::tour::SendMessage(socket_, message);
 }
 
-std::span<const int> Session::WaitFds() {
+std::span<pollfd> Session::WaitFds() {
   wait_fds_.clear();
-  if (link_open_) wait_fds_.push_back(socket_);
-  if (output_open_) wait_fds_.push_back(output_);
+  const auto add = [this](int fd) {
+    wait_fds_.push_back({fd, POLLIN, 0});
+    return static_cast<int>(wait_fds_.size()) - 1;
+  };
+  socket_slot_ = link_open_ ? add(socket_) : -1;
+  output_slot_ = output_open_ ? add(output_) : -1;
+  bell_slot_ = add(bell_.fd());
   // The end counts only after the link and the output closed (Status).
-  if (!status_ && exited_ >= 0 && !link_open_ && !output_open_) wait_fds_.push_back(exited_);
+  if (!status_ && exited_ >= 0 && !link_open_ && !output_open_) add(exited_);
   return wait_fds_;
+}
+
+bool Session::Ready(int slot) const {
+  return slot >= 0 && static_cast<std::size_t>(slot) < wait_fds_.size() &&
+         wait_fds_[static_cast<std::size_t>(slot)].revents != 0;
 }
 
 std::span<const Message> Session::TakeMessages() {
   taken_.clear();
-  if (link_open_) {
-    bool closed = false;
-    while (const std::optional<Message> message = vpc::tour::ReceiveMessage(socket_, closed)) {
-      taken_.push_back(*message);
-    }
-    link_open_ = !closed;
-  }
-  TakeOutput();
+  // The bell is cleared before the screen is read (TakeScreen), so a
+  // present after this rings it again.
+  if (Ready(bell_slot_)) bell_.Clear();
+  if (Ready(socket_slot_)) TakeLink();
+  if (Ready(output_slot_)) TakeOutput();
+  // Taken once: the revents are the last wait's.
+  for (pollfd& waited : wait_fds_) waited.revents = 0;
   return taken_;
+}
+
+void Session::TakeLink() {
+  if (!link_open_) return;
+  bool closed = false;
+  while (const std::optional<Message> message = vpc::tour::ReceiveMessage(socket_, closed)) {
+    taken_.push_back(*message);
+  }
+  link_open_ = !closed;
 }
 
 bool Session::TakeScreen(vpc::MachineState& state) {

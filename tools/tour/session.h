@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // One program run in the tour: its own process, started with the tour's host
-// in its runner request, and the tour's ends of the link (the shared screen,
-// the socket, the program's standard output).
+// in its runner request, and the tour's ends of the link (the shared screen
+// and its bell, the socket, the program's standard output).
 #pragma once
 
+#include <poll.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -37,12 +38,14 @@ class Session {
 
   const std::string& name() const { return name_; }
   void Send(const vpc::tour::Message& message);
-  // What to wait on for the program's next message, output or end (valid
-  // until the next call).
-  std::span<const int> WaitFds();
-  // The messages that came in since the last call (its output goes on to
-  // the tour's standard output meanwhile); never waits. Valid until the
-  // next call: the tour takes them at every present, without allocating.
+  // What to wait on for the program's next present, message, output or
+  // end (valid until the next call); the wait fills in their revents.
+  std::span<pollfd> WaitFds();
+  // The messages that came in, from what the last wait on WaitFds found
+  // ready (its output goes on to the tour's standard output meanwhile);
+  // never waits, and reads nothing the wait did not find: what is left
+  // wakes the next wait at once. Valid until the next call: the tour takes
+  // them at every present, without allocating.
   std::span<const vpc::tour::Message> TakeMessages();
   // The newest screen, when one was presented since the last call.
   bool TakeScreen(vpc::MachineState& state);
@@ -55,6 +58,8 @@ class Session {
 
  private:
   Session() = default;
+  bool Ready(int slot) const;
+  void TakeLink();
   void TakeOutput();
   void Reap(bool wait);
 
@@ -64,6 +69,7 @@ class Session {
   int output_ = -1;
   int exited_ = -1;  // a pidfd of the child: readable once it ended
   vpc::tour::ScreenMapping screen_;
+  vpc::tour::Bell bell_;
   vpc::tour::ScreenStamp stamp_;
   bool link_open_ = true;
   bool output_open_ = true;
@@ -71,7 +77,12 @@ class Session {
   std::string line_;
   std::optional<int> status_;
   std::vector<vpc::tour::Message> taken_;
-  std::vector<int> wait_fds_;
+  std::vector<pollfd> wait_fds_;
+  // Where the socket, the output and the bell are in wait_fds_; -1: not
+  // waited on.
+  int socket_slot_ = -1;
+  int output_slot_ = -1;
+  int bell_slot_ = -1;
 };
 
 }  // namespace tour

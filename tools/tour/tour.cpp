@@ -59,7 +59,7 @@ class Tour {
       Start(0);
     }
     while (!done_) {
-      const std::span<const int> fds = session_ ? session_->WaitFds() : std::span<const int>{};
+      const std::span<pollfd> fds = session_ ? session_->WaitFds() : std::span<pollfd>{};
       Handle(window_.Wait(Timeout(), fds));
       Follow();
     }

@@ -42,8 +42,9 @@ using WindowHostEntry = void (*)(std::string_view program_name, Captures& captur
                                  const WindowOptions& options, std::unique_ptr<Host>& host);
 
 // The tour's host (tour/): the screen goes to the tour's window through the
-// shared screen in memfd `screen_fd`, keys and sound over `socket`. Null
-// (with the reason on standard error) when the screen cannot be mapped.
-std::unique_ptr<Host> MakeTourHost(Captures& captures, int socket, int screen_fd);
+// shared screen in memfd `screen_fd` and the eventfd `bell_fd`, keys and
+// sound over `socket`. Null (with the reason on standard error) when the
+// screen cannot be mapped.
+std::unique_ptr<Host> MakeTourHost(Captures& captures, int socket, int screen_fd, int bell_fd);
 
 }  // namespace vpc

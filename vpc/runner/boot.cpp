@@ -90,7 +90,8 @@ void Boot(int argc, char** argv) {
   if (config.headless) {
     parts.host = MakeHeadlessHost();
   } else if (config.tour_socket >= 0) {
-    parts.host = MakeTourHost(*parts.captures, config.tour_socket, config.tour_screen);
+    parts.host =
+        MakeTourHost(*parts.captures, config.tour_socket, config.tour_screen, config.tour_bell);
     if (!parts.host) std::exit(exit_status::kNoWindow);
   } else {
     parts.host = MakeWindowHost(program, *parts.captures, window);

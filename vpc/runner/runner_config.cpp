@@ -124,7 +124,8 @@ std::string EncodeRunnerConfig(const RunnerConfig& config) {
   out << "integer=" << (config.integer_scale ? 1 : 0) << ';';
   out << "verbose=" << (config.verbose ? 1 : 0) << ';';
   if (config.tour_socket >= 0) {
-    out << "tour=" << config.tour_socket << '.' << config.tour_screen << ';';
+    out << "tour=" << config.tour_socket << '.' << config.tour_screen << '.' << config.tour_bell
+        << ';';
   }
   return out.str();
 }
@@ -195,9 +196,12 @@ std::optional<RunnerConfig> DecodeRunnerConfig(std::string_view text, std::strin
       }
     } else if (name == "tour") {
       const auto dot = value.find('.');
-      ok = dot != std::string_view::npos && ParseNumber(value.substr(0, dot), config.tour_socket) &&
-           ParseNumber(value.substr(dot + 1), config.tour_screen) && config.tour_socket >= 0 &&
-           config.tour_screen >= 0;
+      const auto second = dot == std::string_view::npos ? dot : value.find('.', dot + 1);
+      ok = second != std::string_view::npos &&
+           ParseNumber(value.substr(0, dot), config.tour_socket) &&
+           ParseNumber(value.substr(dot + 1, second - dot - 1), config.tour_screen) &&
+           ParseNumber(value.substr(second + 1), config.tour_bell) && config.tour_socket >= 0 &&
+           config.tour_screen >= 0 && config.tour_bell >= 0;
     } else {
       const std::optional<std::string> decoded = Unhex(value);
       ok = decoded.has_value();

@@ -43,10 +43,11 @@ struct RunnerConfig {
   std::string stats_file;  // a wall-clock time for every retrace and present
   bool integer_scale = false;
   bool verbose = false;
-  // The tour's window: the program's end of the tour's socket and the
-  // shared screen's memfd, both inherited; -1: no tour.
+  // The tour's window: the program's end of the tour's socket, the shared
+  // screen's memfd and its bell's eventfd, all inherited; -1: no tour.
   int tour_socket = -1;
   int tour_screen = -1;
+  int tour_bell = -1;
 };
 
 std::string EncodeRunnerConfig(const RunnerConfig& config);

@@ -112,10 +112,9 @@ void TourWindow::Show(std::span<const std::uint32_t> pixels, int width, int heig
 
 // Waits until one of `fds` or the window system's connection can be read,
 // or timeout_ms passed; true when one of `fds` can.
-bool TourWindow::WaitForInput(int timeout_ms, std::span<const int> fds) {
+bool TourWindow::WaitForInput(int timeout_ms, std::span<pollfd> fds) {
   std::vector<pollfd>& wait_for = parts_->wait_for;
-  wait_for.clear();
-  for (const int fd : fds) wait_for.push_back({fd, POLLIN, 0});
+  wait_for.assign(fds.begin(), fds.end());
   const int connection = parts_->connection;
   // Without the connection (another window system) SDL is asked again
   // every few milliseconds.
@@ -127,13 +126,15 @@ bool TourWindow::WaitForInput(int timeout_ms, std::span<const int> fds) {
   }
   while (poll(wait_for.data(), wait_for.size(), timeout_ms) < 0 && errno == EINTR) {
   }
+  bool ready = false;
   for (std::size_t i = 0; i < fds.size(); ++i) {
-    if (wait_for[i].revents != 0) return true;
+    fds[i].revents = wait_for[i].revents;
+    ready = ready || fds[i].revents != 0;
   }
-  return false;
+  return ready;
 }
 
-TourEvent TourWindow::Wait(int timeout_ms, std::span<const int> fds) {
+TourEvent TourWindow::Wait(int timeout_ms, std::span<pollfd> fds) {
   Parts& p = *parts_;
   bool waited = false;
   for (;;) {

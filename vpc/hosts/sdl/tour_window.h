@@ -6,6 +6,8 @@
 // the tour's code outside this folder never includes SDL.
 #pragma once
 
+#include <poll.h>
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -42,9 +44,11 @@ class TourWindow {
   // from the picture shown before (all of them when its size changed).
   void Show(std::span<const std::uint32_t> pixels, int width, int height, int first, int last);
   // The next event, waiting at most timeout_ms (-1: no limit) for it or for
-  // one of `fds` to become readable (kReady). The window system's own
-  // connection is waited on beside them, so one thread sleeps on both.
-  TourEvent Wait(int timeout_ms, std::span<const int> fds);
+  // one of `fds` to become readable (kReady; their revents say which). The
+  // window system's own connection is waited on beside them, so one thread
+  // sleeps on both. An event that was already waiting comes without a wait,
+  // and the revents of `fds` stay as they were given then.
+  TourEvent Wait(int timeout_ms, std::span<pollfd> fds);
   void StartTone(unsigned hertz);
   void StopTone();
   // The size of the window's 4:3 picture, for the screenshot beside the 1x one.
@@ -52,7 +56,7 @@ class TourWindow {
 
  private:
   void RedrawAll();
-  bool WaitForInput(int timeout_ms, std::span<const int> fds);
+  bool WaitForInput(int timeout_ms, std::span<pollfd> fds);
   struct Parts;
   std::unique_ptr<Parts> parts_;
 };

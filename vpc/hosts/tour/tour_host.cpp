@@ -25,10 +25,14 @@ namespace {
 
 constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 
+// How long PumpEvents trusts the last look at the link: the programs ask
+// for keys at every retrace, right after the retrace's sleep has looked.
+constexpr Dots kLookAgain = kDotsPerSecond / 1000;
+
 class TourHost final : public Host {
  public:
-  TourHost(Captures& captures, int socket, tour::ScreenMapping screen)
-      : captures_(captures), socket_(socket), screen_(std::move(screen)) {
+  TourHost(Captures& captures, int socket, tour::ScreenMapping screen, tour::Bell bell)
+      : captures_(captures), socket_(socket), screen_(std::move(screen)), bell_(std::move(bell)) {
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   }
   ~TourHost() override { Shutdown(); }
@@ -40,31 +44,24 @@ class TourHost final : public Host {
   Dots Now() override { return clock_.Now(); }
 
   void SleepUntil(Dots t) override {
-    // Cut into frames, as in the window, so keys are taken while it waits.
-    for (Dots now = Now(); now < t; now = Now()) {
-      clock_.SleepUntil(std::min(t, now + kDotsPerFrame));
-      TakeMessages();
+    // The sleep is a wait on the link, so keys are taken as they come and
+    // a retrace with none costs no look of its own.
+    for (Dots now = Now(); now < t && !closed_; now = Now()) {
+      if (WaitOnLink(now, t)) TakeMessages();
     }
+    if (closed_) clock_.SleepUntil(t);
   }
 
-  void PumpEvents() override { TakeMessages(); }
+  void PumpEvents() override {
+    if (Now() - looked_ >= kLookAgain) TakeMessages();
+  }
 
   void WaitForInput(Dots until) override {
     if (TakeMessages()) return;
     while (!closed_) {
       const Dots now = Now();
       if (now >= until) return;
-      timespec timeout{};
-      timespec* limit = nullptr;
-      if (until != kForever) {
-        const Dots wait = until - now;
-        timeout.tv_sec = static_cast<time_t>(wait / kDotsPerSecond);
-        timeout.tv_nsec = static_cast<long>((wait % kDotsPerSecond) * kNanosPerSecond /
-                                            static_cast<std::int64_t>(kDotsPerSecond));
-        limit = &timeout;
-      }
-      pollfd wait_for{socket_, POLLIN, 0};
-      if (ppoll(&wait_for, 1, limit, nullptr) > 0 && TakeMessages()) return;
+      if (WaitOnLink(now, until) && TakeMessages()) return;
     }
   }
 
@@ -80,9 +77,7 @@ class TourHost final : public Host {
     row_ = state.cursor_row;
     column_ = state.cursor_column;
     tour::WriteScreen(*screen_.screen(), state, version);
-    // A full socket means the window has presents to read already; it
-    // takes the newest screen then.
-    Send({.kind = tour::MessageKind::kPresented});
+    bell_.Ring();
   }
 
   void StartTone(unsigned hertz) override {
@@ -103,9 +98,29 @@ class TourHost final : public Host {
     if (!shut_down_ && !closed_) tour::SendMessage(socket_, message);
   }
 
+  // Sleeps until `until` (kForever: no limit) or until the link can be
+  // read; true in the second case.
+  bool WaitOnLink(Dots now, Dots until) {
+    timespec timeout{};
+    timespec* limit = nullptr;
+    if (until != kForever) {
+      // Rounded up, so that Now() >= until on waking.
+      const Dots wait = until - now;
+      timeout.tv_sec = static_cast<time_t>(wait / kDotsPerSecond);
+      timeout.tv_nsec = static_cast<long>(
+          ((wait % kDotsPerSecond) * kNanosPerSecond + kDotsPerSecond - 1) / kDotsPerSecond);
+      limit = &timeout;
+    }
+    pollfd wait_for{socket_, POLLIN, 0};
+    const int ready = ppoll(&wait_for, 1, limit, nullptr);
+    if (ready == 0) looked_ = Now();
+    return ready > 0;
+  }
+
   // Takes every waiting message; true when a key or a close came in.
   bool TakeMessages() {
     if (closed_) return true;
+    looked_ = Now();
     bool input = false;
     bool gone = false;
     while (const std::optional<tour::Message> message = tour::ReceiveMessage(socket_, gone)) {
@@ -137,7 +152,9 @@ class TourHost final : public Host {
   Captures& captures_;
   int socket_;
   tour::ScreenMapping screen_;
+  tour::Bell bell_;
   RealTimeClock clock_;
+  Dots looked_ = 0;  // when the link was last found empty
   bool shut_down_ = false;
   bool closed_ = false;
   bool shown_ = false;
@@ -149,13 +166,14 @@ class TourHost final : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> MakeTourHost(Captures& captures, int socket, int screen_fd) {
+std::unique_ptr<Host> MakeTourHost(Captures& captures, int socket, int screen_fd, int bell_fd) {
+  tour::Bell bell = tour::Bell::Adopt(bell_fd);
   tour::ScreenMapping screen = tour::ScreenMapping::Attach(screen_fd);
   if (screen.screen() == nullptr) {
     std::fprintf(stderr, "scrollkit: cannot map the tour's screen\n");
     return nullptr;
   }
-  return std::make_unique<TourHost>(captures, socket, std::move(screen));
+  return std::make_unique<TourHost>(captures, socket, std::move(screen), std::move(bell));
 }
 
 }  // namespace vpc

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "vpc/hosts/tour/tour_link.h"
 
+#include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <span>
 #include <utility>
 
 namespace vpc::tour {
@@ -92,6 +94,52 @@ void ScreenMapping::Release() {
   fd_ = -1;
 }
 
+Bell Bell::Create() {
+  return Bell(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+}
+
+Bell::~Bell() {
+  if (fd_ >= 0) close(fd_);
+}
+
+Bell::Bell(Bell&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+Bell& Bell::operator=(Bell&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+void Bell::Ring() const {
+  const std::uint64_t one = 1;
+  // Fails only when the count is full, and then the bell rings already.
+  while (write(fd_, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+}
+
+void Bell::Clear() const {
+  std::uint64_t rings = 0;
+  while (read(fd_, &rings, sizeof rings) < 0 && errno == EINTR) {
+  }
+}
+
+namespace {
+
+// Copies `from` over `to` in blocks, each only where it differs.
+void CopyWhereDifferent(std::span<const std::uint8_t> from, std::span<std::uint8_t> to) {
+  constexpr std::size_t kBlock = 256;
+  for (std::size_t start = 0; start < from.size(); start += kBlock) {
+    const std::size_t length = std::min(kBlock, from.size() - start);
+    if (std::memcmp(&from[start], &to[start], length) != 0) {
+      std::memcpy(&to[start], &from[start], length);
+    }
+  }
+}
+
+}  // namespace
+
 void WriteScreen(SharedScreen& shared, const MachineState& state, std::uint64_t version) {
   const std::uint32_t start = shared.sequence.load(std::memory_order_relaxed);
   shared.sequence.store(start + 1, std::memory_order_relaxed);
@@ -101,9 +149,9 @@ void WriteScreen(SharedScreen& shared, const MachineState& state, std::uint64_t 
   shared.cursor_column = static_cast<std::uint32_t>(state.cursor_column);
   // The window needs the window bytes only when it shows them.
   if (shared.version != version || shared.presents == 0) {
-    shared.video = state.video;
-    shared.dac = state.dac;
-    shared.text = state.text;
+    CopyWhereDifferent(state.video, shared.video);
+    CopyWhereDifferent(state.dac, shared.dac);
+    CopyWhereDifferent(state.text, shared.text);
   }
   shared.version = version;
   ++shared.presents;

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The link between a program run in the tour and the tour's window: one
 // shared screen (a memfd both map) that the program fills at each present
-// and the window reads at its own pace, and one socket of fixed-size
-// messages each way (the program's presents, tones and caption; the
-// window's keys, close and recording switch).
+// and the window reads at its own pace, a bell (an eventfd) the program
+// rings after each present, and one socket of fixed-size messages each way
+// (the program's tones and caption; the window's keys, close and recording
+// switch).
 #pragma once
 
 #include <array>
@@ -35,8 +36,7 @@ static_assert(std::atomic<std::uint32_t>::is_always_lock_free,
 
 enum class MessageKind : std::uint8_t {
   // program -> window
-  kPresented,  // a new screen is in the shared screen
-  kTone,       // number: hertz
+  kTone,  // number: hertz
   kSilence,
   kCaption,  // text
   // window -> program
@@ -48,7 +48,7 @@ enum class MessageKind : std::uint8_t {
 inline constexpr std::size_t kCaptionBytes = 200;
 
 struct Message {
-  MessageKind kind = MessageKind::kPresented;
+  MessageKind kind = MessageKind::kTone;
   Keystroke key{};
   std::uint32_t number = 0;
   std::uint8_t text_length = 0;
@@ -88,7 +88,37 @@ class ScreenMapping {
   SharedScreen* screen_ = nullptr;
 };
 
-// The program's side: copies the machine's screen in.
+// The program's call that a new screen is in the shared screen. A present
+// comes at every retrace and the window sleeps until it: an eventfd wakes
+// it for less than a message does (no socket buffer is taken and charged),
+// and rings the window has not taken yet count once.
+class Bell {
+ public:
+  // Makes a new one; fd() < 0 when it cannot.
+  static Bell Create();
+  // Takes the eventfd handed over by the tour.
+  static Bell Adopt(int fd) { return Bell(fd); }
+  Bell() = default;
+  ~Bell();
+  Bell(Bell&& other) noexcept;
+  Bell& operator=(Bell&& other) noexcept;
+  Bell(const Bell&) = delete;
+  Bell& operator=(const Bell&) = delete;
+
+  void Ring() const;
+  // Takes the rings so far, so that a wait on fd() sleeps until the next.
+  void Clear() const;
+  int fd() const { return fd_; }
+
+ private:
+  explicit Bell(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// The program's side: copies the machine's screen in. Only the blocks
+// that differ from the shared copy are written: the window's core holds the
+// shared screen in its cache, and each line written is one it must fetch
+// again.
 void WriteScreen(SharedScreen& shared, const MachineState& state, std::uint64_t version);
 // What the window has taken of the shared screen so far.
 struct ScreenStamp {
@@ -98,7 +128,7 @@ struct ScreenStamp {
 // The window's side: takes the newest complete screen into `state` (the
 // window bytes only when their version changed) and moves `stamp` on; false
 // when nothing was presented since `stamp` or the program was writing (its
-// present message follows then).
+// ring of the bell follows then).
 bool ReadScreen(const SharedScreen& shared, ScreenStamp& stamp, MachineState& state);
 
 }  // namespace vpc::tour
