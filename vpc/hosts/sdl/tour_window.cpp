@@ -46,8 +46,8 @@ struct TourWindow::Parts {
   WindowScreen screen;
   KeyTranslator keys;
   Speaker speaker{"scrollkit tour", false};
-  std::vector<std::uint32_t> shown;
-  std::vector<pollfd> wait_for;  // kept: the tour waits at every present
+  const std::vector<std::uint32_t>* shown = nullptr;  // the caller's
+  std::vector<pollfd> wait_for;                       // kept: the tour waits at every present
   int shown_w = 0;
   int shown_h = 0;
 };
@@ -88,26 +88,21 @@ void TourWindow::SetTitle(const std::string& title) {
   parts_->screen.SetTitle(title);
 }
 
-void TourWindow::Show(std::span<const std::uint32_t> pixels, int width, int height, int first,
+void TourWindow::Show(const std::vector<std::uint32_t>& pixels, int width, int height, int first,
                       int last) {
   Parts& p = *parts_;
-  if (p.shown_w != width || p.shown_h != height || p.shown.size() != pixels.size()) {
-    p.shown.assign(pixels.begin(), pixels.end());
+  if (p.shown != &pixels || p.shown_w != width || p.shown_h != height) {
     first = 0;
     last = height - 1;
   } else {
     first = std::max(first, 0);
     last = std::min(last, height - 1);
     if (first > last) return;
-    const auto row = static_cast<std::size_t>(width);
-    std::copy(
-        pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first) * row),
-        pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(last + 1) * row),
-        p.shown.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first) * row));
   }
+  p.shown = &pixels;
   p.shown_w = width;
   p.shown_h = height;
-  p.screen.Draw(p.shown, width, height, first, last);
+  p.screen.Draw(pixels, width, height, first, last);
 }
 
 // Waits until one of `fds` or the window system's connection can be read,
@@ -210,7 +205,9 @@ TourEvent TourWindow::Wait(int timeout_ms, std::span<pollfd> fds) {
 
 void TourWindow::RedrawAll() {
   Parts& p = *parts_;
-  if (p.shown_h > 0) p.screen.Draw(p.shown, p.shown_w, p.shown_h, 0, p.shown_h - 1);
+  if (p.shown != nullptr && p.shown_h > 0) {
+    p.screen.Draw(*p.shown, p.shown_w, p.shown_h, 0, p.shown_h - 1);
+  }
 }
 
 void TourWindow::StartTone(unsigned hertz) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "vpc/core/state.h"
 
@@ -41,8 +42,11 @@ class TourWindow {
   bool Open(const std::string& title, std::string& error);
   void SetTitle(const std::string& title);
   // Shows a width x height picture in which only rows first .. last differ
-  // from the picture shown before (all of them when its size changed).
-  void Show(std::span<const std::uint32_t> pixels, int width, int height, int first, int last);
+  // from the picture shown before (all of them when its size changed). The
+  // picture is kept where it is, not copied, and drawn again from there
+  // when the window changes size or is uncovered: `pixels` must stay until
+  // the next Show.
+  void Show(const std::vector<std::uint32_t>& pixels, int width, int height, int first, int last);
   // The next event, waiting at most timeout_ms (-1: no limit) for it or for
   // one of `fds` to become readable (kReady; their revents say which). The
   // window system's own connection is waited on beside them, so one thread
