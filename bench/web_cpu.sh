@@ -24,8 +24,11 @@ program=${4:-simple}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The editor's page opens the pack's first font; in the window it is named.
+native=("$program")
+[ "$program" = glyedit ] && native=(glyedit FONT000)
 echo "== native window (960x720)"
-"$here/window_cpu.sh" "$build" "$seconds" "$program" | tee "$work/window"
+"$here/window_cpu.sh" "$build" "$seconds" "${native[@]}" | tee "$work/window"
 for mode in "--headed --gpu" "--headed" "--headless"; do
   echo "== Chromium $mode"
   for page in "$program" empty raf raf-draw; do

@@ -59,6 +59,8 @@ end=$(date +%s.%N)
 xdotool key Escape 2>/dev/null || true
 for _ in $(seq 30); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; app=
-retraces=$(grep -c '^retrace ' "$work/dump/events.log" || true)
+# A program that waits for a key passes none and may leave no log.
+retraces=0
+[ -f "$work/dump/events.log" ] && retraces=$(grep -c '^retrace ' "$work/dump/events.log" || true)
 awk -v r="$retraces" -v a="$start" -v b="$end" \
   'BEGIN { printf "retraces: %d in %.2f s, %.2f per second (the VGA gives 70.086)\n", r, b - a, r / (b - a) }'
