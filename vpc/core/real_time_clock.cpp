@@ -32,14 +32,21 @@ Dots RealTimeClock::Now() const {
          static_cast<Dots>(nanos) * kDotsPerSecond / kNanosPerSecond;
 }
 
+timespec DotsAsTimespec(Dots span) {
+  timespec out{};
+  out.tv_sec = static_cast<time_t>(span / kDotsPerSecond);
+  out.tv_nsec = static_cast<long>(
+      ((span % kDotsPerSecond) * static_cast<Dots>(kNanosPerSecond) + kDotsPerSecond - 1) /
+      kDotsPerSecond);
+  return out;
+}
+
 void RealTimeClock::SleepUntil(Dots t) const {
   // Rounded up, so that Now() >= t on waking.
-  const auto nanos = static_cast<std::int64_t>(
-      ((t % kDotsPerSecond) * static_cast<Dots>(kNanosPerSecond) + kDotsPerSecond - 1) /
-      kDotsPerSecond);
+  const timespec since_start = DotsAsTimespec(t);
   timespec target = start_;
-  target.tv_sec += static_cast<time_t>(t / kDotsPerSecond);
-  target.tv_nsec += nanos;
+  target.tv_sec += since_start.tv_sec;
+  target.tv_nsec += since_start.tv_nsec;
   if (target.tv_nsec >= kNanosPerSecond) {
     target.tv_nsec -= kNanosPerSecond;
     ++target.tv_sec;

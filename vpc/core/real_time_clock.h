@@ -10,6 +10,10 @@
 
 namespace vpc {
 
+// A span of dots as a timespec, rounded up to the next nanosecond, so that a
+// wait of that long has passed them all.
+timespec DotsAsTimespec(Dots span);
+
 class RealTimeClock {
  public:
   RealTimeClock();

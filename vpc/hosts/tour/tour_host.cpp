@@ -7,7 +7,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -22,8 +21,6 @@
 namespace vpc {
 
 namespace {
-
-constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 
 // How long PumpEvents trusts the last look at the link: the programs ask
 // for keys at every retrace, right after the retrace's sleep has looked.
@@ -101,18 +98,10 @@ class TourHost final : public Host {
   // Sleeps until `until` (kForever: no limit) or until the link can be
   // read; true in the second case.
   bool WaitOnLink(Dots now, Dots until) {
-    timespec timeout{};
-    timespec* limit = nullptr;
-    if (until != kForever) {
-      // Rounded up, so that Now() >= until on waking.
-      const Dots wait = until - now;
-      timeout.tv_sec = static_cast<time_t>(wait / kDotsPerSecond);
-      timeout.tv_nsec = static_cast<long>(
-          ((wait % kDotsPerSecond) * kNanosPerSecond + kDotsPerSecond - 1) / kDotsPerSecond);
-      limit = &timeout;
-    }
+    // Rounded up, so that Now() >= until on waking.
+    const timespec timeout = DotsAsTimespec(until - now);
     pollfd wait_for{socket_, POLLIN, 0};
-    const int ready = ppoll(&wait_for, 1, limit, nullptr);
+    const int ready = ppoll(&wait_for, 1, until == kForever ? nullptr : &timeout, nullptr);
     if (ready == 0) looked_ = Now();
     return ready > 0;
   }
