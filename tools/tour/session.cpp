@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -128,30 +129,27 @@ void Session::Send(const Message& message) {
 
 std::span<pollfd> Session::WaitFds() {
   wait_fds_.clear();
-  const auto add = [this](int fd) {
-    wait_fds_.push_back({fd, POLLIN, 0});
-    return static_cast<int>(wait_fds_.size()) - 1;
-  };
-  socket_slot_ = link_open_ ? add(socket_) : -1;
-  output_slot_ = output_open_ ? add(output_) : -1;
-  bell_slot_ = add(bell_.fd());
+  const auto add = [this](int fd) { wait_fds_.push_back({fd, POLLIN, 0}); };
+  if (link_open_) add(socket_);
+  if (output_open_) add(output_);
+  add(bell_.fd());
   // The end counts only after the link and the output closed (Status).
   if (!status_ && exited_ >= 0 && !link_open_ && !output_open_) add(exited_);
   return wait_fds_;
 }
 
-bool Session::Ready(int slot) const {
-  return slot >= 0 && static_cast<std::size_t>(slot) < wait_fds_.size() &&
-         wait_fds_[static_cast<std::size_t>(slot)].revents != 0;
+bool Session::Ready(int fd) const {
+  return std::any_of(wait_fds_.begin(), wait_fds_.end(),
+                     [fd](const pollfd& waited) { return waited.fd == fd && waited.revents != 0; });
 }
 
 std::span<const Message> Session::TakeMessages() {
   taken_.clear();
   // The bell is cleared before the screen is read (TakeScreen), so a
   // present after this rings it again.
-  if (Ready(bell_slot_)) bell_.Clear();
-  if (Ready(socket_slot_)) TakeLink();
-  if (Ready(output_slot_)) TakeOutput();
+  if (Ready(bell_.fd())) bell_.Clear();
+  if (Ready(socket_)) TakeLink();
+  if (Ready(output_)) TakeOutput();
   // Taken once: the revents are the last wait's.
   for (pollfd& waited : wait_fds_) waited.revents = 0;
   return taken_;

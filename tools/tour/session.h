@@ -58,7 +58,8 @@ class Session {
 
  private:
   Session() = default;
-  bool Ready(int slot) const;
+  // Whether the last wait on WaitFds found `fd` ready.
+  bool Ready(int fd) const;
   void TakeLink();
   void TakeOutput();
   void Reap(bool wait);
@@ -78,11 +79,6 @@ class Session {
   std::optional<int> status_;
   std::vector<vpc::tour::Message> taken_;
   std::vector<pollfd> wait_fds_;
-  // Where the socket, the output and the bell are in wait_fds_; -1: not
-  // waited on.
-  int socket_slot_ = -1;
-  int output_slot_ = -1;
-  int bell_slot_ = -1;
 };
 
 }  // namespace tour
