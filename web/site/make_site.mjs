@@ -61,6 +61,16 @@ function inlineScript(text) {
   return text.replace(/<\/script/gi, '<\\/script');
 }
 
+// The page's scripts, in order: each holds one part of the page, and all of
+// them share one function of the page, which the last one starts.
+const kPageScripts = ['page_state.js', 'page_contract.js', 'page_files.js', 'page_picture.js',
+  'page_scaling.js', 'page_sound.js', 'page_run.js', 'page_keys.js', 'page.js'];
+
+function pageScript() {
+  const parts = kPageScripts.map((file) => `// ---- ${file}\n` + fs.readFileSync(path.join(here, file), 'utf8'));
+  return `'use strict';\n(() => {\n${parts.join('\n')}})();\n`;
+}
+
 function packFonts(data) {
   return fs.readdirSync(data).filter((name) => /^FONT\d+\.GLY$/.test(name)).map((name) => name.slice(0, -4)).sort();
 }
@@ -87,7 +97,7 @@ function makePage(options, name, line) {
     CSS: fs.readFileSync(path.join(here, 'page.css'), 'utf8'),
     CONFIG: inlineScript(JSON.stringify(config)),
     PROGRAM: inlineScript(program),
-    PAGE_JS: inlineScript(fs.readFileSync(path.join(here, 'page.js'), 'utf8')),
+    PAGE_JS: inlineScript(pageScript()),
   });
 }
 

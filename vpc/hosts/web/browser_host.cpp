@@ -34,38 +34,50 @@
 #include "vpc/core/machine.h"
 #include "vpc/hosts/web/browser_keys.h"
 
-// ---- The page's side (web/site/page.js: Module.page) ------------------------
+// ---- The page's side: Module.page, the contract of web/site/page_contract.js,
+// one call to each of its entries (the show's: browser_show.cpp).
 // clang-format off
+// The browser's own clock, no entry of the page.
 EM_JS(double, web_now, (), { return performance.now(); });
+// started
 EM_JS(int, web_started, (), { return Module.page.started ? 1 : 0; });
+// testFrames
 EM_JS(double, web_test_frames, (), { return Module.page.testFrames || 0; });
+// memory
 EM_JS(void, web_attach, (), { Module.page.memory = () => HEAPU8; });
-// The page reads the picture out of the program's memory when it draws.
+// show(): the page reads the picture out of the program's memory when it draws.
 EM_JS(void, web_show, (const void* pixels, int width, int height, double clock_ms), {
   Module.page.show(pixels, width, height, clock_ms);
 });
+// retraces
 EM_JS(void, web_retrace, (double n), { Module.page.retraces = n; });
+// tone()
 EM_JS(void, web_tone, (int hertz), { Module.page.tone(hertz); });
+// caption()
 EM_JS(void, web_caption, (const char* text), { Module.page.caption(UTF8ToString(text)); });
+// keys: the front event's code into `code`, its flags (KeyFlag) returned; -1: none.
 EM_JS(int, web_next_key, (char* code, int size), {
   const event = Module.page.keys.shift();
   if (!event) return -1;
   stringToUTF8(event.code, code, size);
   return event.flags;
 });
+// canvasSize()
 EM_JS(int, web_canvas_width, (), { return Module.page.canvasSize()[0]; });
 EM_JS(int, web_canvas_height, (), { return Module.page.canvasSize()[1]; });
+// offer()
 EM_JS(void, web_offer, (const char* path), {
   const name = UTF8ToString(path);
   Module.page.offer(name.slice(name.lastIndexOf("/") + 1), FS.readFile(name));
 });
+// snapshot()
 EM_JS(void, web_snapshot, (const char* kind, double n, const void* bytes, int size), {
   Module.page.snapshot(UTF8ToString(kind), n, HEAPU8.slice(bytes, bytes + size));
 });
-// Returns after `ms` milliseconds (kNextFrame: at the page's next animation
-// frame) or as soon as a key event comes in; every wait of the program goes
-// through here. A run the page has given up never returns, so it stops
-// where it is.
+// wait(): returns after `ms` milliseconds (kNextFrame: at the page's next
+// animation frame) or as soon as a key event comes in; every wait of the
+// program goes through here. A run the page has given up never returns, so
+// it stops where it is.
 EM_ASYNC_JS(void, web_wait, (double ms), { await Module.page.wait(ms); });
 // clang-format on
 
@@ -88,7 +100,7 @@ constexpr double kCatchUpMs = 4 * kFrameMs;
 // A program that runs without waiting gives the page its turn this often.
 constexpr double kYieldEveryMs = 12;
 
-// Key event flags as the page packs them.
+// Key event flags as the page packs them (page_contract.js: kKeyFlag).
 enum KeyFlag : int {
   kDown = 1,
   kRepeat = 2,
