@@ -149,7 +149,7 @@ class BrowserHost final : public Host, public Observer {
   void SleepUntil(Dots t) override {
     WaitForStart();
     if (!virtual_clock_) {
-      for (Tick(); RealClock() < t; Tick()) {
+      for (AdvanceRealClock(); RealClock() < t; AdvanceRealClock()) {
         const double ms = static_cast<double>(t - RealClock()) / kDotsPerMillisecond;
         Wait(ms > kTimerSleepMs ? ms - 2 * kFrameMs : kNextFrame);
         TakeEvents();
@@ -175,7 +175,7 @@ class BrowserHost final : public Host, public Observer {
     }
     for (;;) {
       if (!virtual_clock_) {
-        Tick();
+        AdvanceRealClock();
         now_ = std::max(now_, std::min(RealClock(), until));
       }
       if (now_ >= until) return;
@@ -188,7 +188,7 @@ class BrowserHost final : public Host, public Observer {
       last_yield_ = web_now();
       const bool input = TakeEvents();
       if (!virtual_clock_) {
-        Tick();
+        AdvanceRealClock();
         now_ = std::max(now_, std::min(RealClock(), until));
       }
       if (input) return;
@@ -259,7 +259,7 @@ class BrowserHost final : public Host, public Observer {
 
   Dots RealClock() const { return static_cast<Dots>(clock_ms_ * kDotsPerMillisecond); }
 
-  void Tick() {
+  void AdvanceRealClock() {
     if (!started_) return;
     const double real = web_now();
     clock_ms_ += std::clamp(real - last_real_, 0.0, kCatchUpMs);
@@ -288,7 +288,7 @@ class BrowserHost final : public Host, public Observer {
     Wait(virtual_clock_ ? 0 : kNextFrame);
     last_yield_ = web_now();
     if (!virtual_clock_) {
-      Tick();
+      AdvanceRealClock();
       now_ = std::max(now_, RealClock());
     }
   }
@@ -372,7 +372,7 @@ class BrowserHost final : public Host, public Observer {
       picture_h_ = picture_.height;
       pixels_.resize(static_cast<std::size_t>(picture_w_) * static_cast<std::size_t>(picture_h_));
       for (std::size_t i = 0; i < pixels_.size(); ++i)
-        pixels_[i] = DacColour3(&picture_.rgb[3 * i]);
+        pixels_[i] = PictureColour(&picture_.rgb[3 * i]);
     }
     mode_ = state.mode;
     cursor_row_ = state.cursor_row;
@@ -381,7 +381,9 @@ class BrowserHost final : public Host, public Observer {
     has_picture_ = true;
   }
 
-  static std::uint32_t DacColour3(const std::uint8_t* rgb) { return Rgba(rgb[0], rgb[1], rgb[2]); }
+  static std::uint32_t PictureColour(const std::uint8_t* rgb) {
+    return Rgba(rgb[0], rgb[1], rgb[2]);
+  }
 
   bool CursorBlinks() const {
     return has_picture_ && mode_ == 0x03 && cursor_.has_value() && picture_w_ == kTextColumns * 8 &&
