@@ -23,8 +23,13 @@
 // wait never ends), wake (ends the wait now, for a key or the start) and
 // inFrame (an animation frame ended the last wait).
 
-// The flags of a key event, as browser_host.cpp's KeyFlag unpacks them.
-const kKeyFlag = { down: 1, repeat: 2, shift: 4, ctrl: 8, alt: 16, caps: 32, num: 64 };
+// The entries above, which make_site.mjs checks against both sides.
+const kPageEntries = ['started', 'testFrames', 'substitution', 'memory', 'keys', 'retraces',
+  'show', 'wait', 'tone', 'caption', 'canvasSize', 'offer', 'snapshot'];
+
+// The flags of a key event, as browser_host.cpp's KeyFlag unpacks them
+// (make_site.mjs checks that the two agree).
+const kKeyFlag = { down: 1, repeat: 2, shift: 4, ctrl: 8, alt: 16, capsLock: 32, numLock: 64 };
 
 // `host` is the page's side of each entry: started, testFrames,
 // substitution, and retraces(n), show(memory, pointer, width, height,

@@ -8,8 +8,8 @@ function flagsOf(event, down) {
   if (event.shiftKey) flags |= kKeyFlag.shift;
   if (event.ctrlKey) flags |= kKeyFlag.ctrl;
   if (event.altKey) flags |= kKeyFlag.alt;
-  if (event.getModifierState && event.getModifierState('CapsLock')) flags |= kKeyFlag.caps;
-  if (event.getModifierState && event.getModifierState('NumLock')) flags |= kKeyFlag.num;
+  if (event.getModifierState && event.getModifierState('CapsLock')) flags |= kKeyFlag.capsLock;
+  if (event.getModifierState && event.getModifierState('NumLock')) flags |= kKeyFlag.numLock;
   return flags;
 }
 
