@@ -72,10 +72,10 @@ struct Machine {
 };
 
 // One machine per process, a plain global: every call reaches it directly.
-Machine TheMachine;
+Machine ProcessMachine;
 
-Machine& M() {
-  return TheMachine;
+Machine& TheMachine() {
+  return ProcessMachine;
 }
 
 void ClearTextScreen(MachineState& state) {
@@ -98,9 +98,9 @@ MachineState InitialState() {
 // The line is made only when a recorder is there to take it.
 template <typename MakeLine>
 void Log(MakeLine make_line) {
-  if (M().observers.empty()) return;
+  if (TheMachine().observers.empty()) return;
   const std::string line = make_line();
-  for (Observer* observer : M().observers) observer->OnEvent(line);
+  for (Observer* observer : TheMachine().observers) observer->OnEvent(line);
 }
 
 void Log(const char* line) {
@@ -116,24 +116,24 @@ std::uint64_t Version() {
   pc::fast_path::Registers& registers = pc::fast_path::registers;
   if (registers.screen_written) {
     registers.screen_written = false;
-    ++M().version;
+    ++TheMachine().version;
   }
-  return M().version;
+  return TheMachine().version;
 }
 
 Host& TheHost() {
-  if (M().host == nullptr) {
+  if (TheMachine().host == nullptr) {
     std::fputs("virtual PC: no host installed\n", stderr);
     std::abort();
   }
-  return *M().host;
+  return *TheMachine().host;
 }
 
 // Counts every retrace that has begun up to the machine's time: logs it,
 // types the runner's Space at its retrace, lets the recorders take their
 // snapshot, and presents the screen once (no burst after a stall).
 void ProcessRetraces() {
-  Machine& m = M();
+  Machine& m = TheMachine();
   bool any = false;
   while (RetraceStart(m.retraces + 1) <= m.now) {
     ++m.retraces;
@@ -146,13 +146,13 @@ void ProcessRetraces() {
 }
 
 void AdvanceClock() {
-  Machine& m = M();
+  Machine& m = TheMachine();
   m.now = std::max(m.now, TheHost().Now());
   ProcessRetraces();
 }
 
 void SleepTo(Dots target) {
-  Machine& m = M();
+  Machine& m = TheMachine();
   TheHost().SleepUntil(target);
   const Dots woke = TheHost().Now();
   m.now = std::max(m.now, woke < target + kLateWake ? target : woke);
@@ -160,7 +160,7 @@ void SleepTo(Dots target) {
 }
 
 std::uint8_t InputStatus() {
-  Machine& m = M();
+  Machine& m = TheMachine();
   AdvanceClock();
   std::uint8_t status = InRetrace(m.now) ? pc::kRetraceBit : 0;
   // Reading the value that the last read gave means the program is polling
@@ -175,7 +175,7 @@ std::uint8_t InputStatus() {
 }
 
 void WriteKeyReport() {
-  KeyboardState& keyboard = M().keyboard;
+  KeyboardState& keyboard = TheMachine().keyboard;
   if (keyboard.report_file.empty()) return;
   std::ofstream out(keyboard.report_file, std::ios::trunc);
   for (int i = keyboard.head; i != keyboard.tail; i = (i + 1) % kKeyRing) {
@@ -188,7 +188,7 @@ TerminateHandler TheTerminateHandler = nullptr;
 
 [[noreturn]] void EndProcess(int exit_code, const std::string& last_event) {
   if (TheTerminateHandler != nullptr) TheTerminateHandler(exit_code);
-  Machine& m = M();
+  Machine& m = TheMachine();
   if (m.ending) std::_Exit(exit_code);
   m.ending = true;
   AbandonOpenFiles();
@@ -223,39 +223,39 @@ Dots NextRetraceEdge(Dots t) {
 }
 
 void InstallHost(Host* host) {
-  M().state = InitialState();
-  M().host = host;
+  TheMachine().state = InitialState();
+  TheMachine().host = host;
 }
 
 void ResetMachine() {
-  TheMachine = Machine{};
+  ProcessMachine = Machine{};
   pc::fast_path::registers = {};
 }
 
 void AddObserver(Observer* observer) {
-  M().observers.push_back(observer);
+  TheMachine().observers.push_back(observer);
 }
 
 void SetCommandLine(int argc, char** argv) {
-  M().argc = argc;
-  M().argv = argv;
+  TheMachine().argc = argc;
+  TheMachine().argv = argv;
 }
 
 void SetKeyScript(std::span<const Keystroke> keys) {
-  M().keyboard.script.assign(keys.begin(), keys.end());
-  M().keyboard.script_next = 0;
+  TheMachine().keyboard.script.assign(keys.begin(), keys.end());
+  TheMachine().keyboard.script_next = 0;
 }
 
 void SetSpaceAtRetrace(std::uint64_t frame) {
-  M().space_at_retrace = frame;
+  TheMachine().space_at_retrace = frame;
 }
 
 void SetKeyReportFile(std::string path) {
-  M().keyboard.report_file = std::move(path);
+  TheMachine().keyboard.report_file = std::move(path);
 }
 
 void PressKey(const Keystroke& key) {
-  KeyboardState& keyboard = M().keyboard;
+  KeyboardState& keyboard = TheMachine().keyboard;
   if (key.is_break) {
     keyboard.Clear();
     keyboard.Push(Keystroke{0, 0, false});
@@ -266,15 +266,15 @@ void PressKey(const Keystroke& key) {
 }
 
 void RequestClose() {
-  M().keyboard.closed = true;
+  TheMachine().keyboard.closed = true;
 }
 
 const MachineState& State() {
-  return M().state;
+  return TheMachine().state;
 }
 
 Dots MachineTime() {
-  return M().now;
+  return TheMachine().now;
 }
 
 void SetTerminateHandler(TerminateHandler handler) {
@@ -287,14 +287,14 @@ void Terminate(int exit_code) {
 
 void RecorderFailed(const std::string& message) {
   std::fprintf(stderr, "scrollkit: %s\n", message.c_str());
-  Machine& m = M();
+  Machine& m = TheMachine();
   m.recorder_failed = true;
   if (!m.ending)
     EndProcess(exit_status::kSoftware, "stop " + std::to_string(exit_status::kSoftware));
 }
 
 void StopForLackOfKeys() {
-  const KeyboardState& keyboard = M().keyboard;
+  const KeyboardState& keyboard = TheMachine().keyboard;
   const std::size_t given = keyboard.script.size();
   const std::string why = given == 0
                               ? "no keys were given (--keys)"
@@ -312,14 +312,14 @@ namespace pc {
 
 namespace fast_path {
 Registers registers;
-constinit std::uint8_t* const video = vpc::TheMachine.state.video.data();
-constinit std::uint8_t* const dac = vpc::TheMachine.state.dac.data();
+constinit std::uint8_t* const video = vpc::ProcessMachine.state.video.data();
+constinit std::uint8_t* const dac = vpc::ProcessMachine.state.dac.data();
 }  // namespace fast_path
 
-using vpc::M;
+using vpc::TheMachine;
 
 void SetVideoMode(std::uint8_t mode) {
-  vpc::MachineState& state = M().state;
+  vpc::MachineState& state = TheMachine().state;
   if (mode == kGraphicsMode) {
     state.video.fill(0);
   } else {
@@ -331,7 +331,7 @@ void SetVideoMode(std::uint8_t mode) {
   pc::fast_path::registers.dac_index = 0;
   pc::fast_path::registers.dac_component = 0;
   vpc::Changed();
-  if (M().host != nullptr) M().host->ScreenWanted();
+  if (TheMachine().host != nullptr) TheMachine().host->ScreenWanted();
 }
 
 std::span<const std::uint8_t, 4096> CharacterFont8x16() {
@@ -339,7 +339,7 @@ std::span<const std::uint8_t, 4096> CharacterFont8x16() {
 }
 
 void CopyToVideo(std::uint16_t offset, std::span<const std::uint8_t> bytes) {
-  auto& video = M().state.video;
+  auto& video = TheMachine().state.video;
   std::size_t done = 0;
   while (done < bytes.size()) {
     const std::size_t at = (offset + done) % vpc::kWindowBytes;
@@ -358,12 +358,12 @@ std::uint8_t InPort(std::uint16_t port) {
 
 bool KeyPressed() {
   vpc::TheHost().PumpEvents();
-  const vpc::KeyboardState& keyboard = M().keyboard;
+  const vpc::KeyboardState& keyboard = TheMachine().keyboard;
   return keyboard.closed || keyboard.pending_scan.has_value() || !keyboard.Empty();
 }
 
 std::uint8_t ReadKey() {
-  vpc::Machine& m = M();
+  vpc::Machine& m = TheMachine();
   vpc::KeyboardState& keyboard = m.keyboard;
   ++keyboard.reads;
   vpc::Log([&keyboard] { return "read " + std::to_string(keyboard.reads); });
@@ -408,7 +408,7 @@ void Sound(std::uint16_t hertz) {
 void Delay(std::uint16_t milliseconds) {
   vpc::Log([milliseconds] { return "delay " + std::to_string(milliseconds); });
   vpc::AdvanceClock();
-  vpc::SleepTo(M().now + milliseconds * vpc::kDotsPerMillisecond);
+  vpc::SleepTo(TheMachine().now + milliseconds * vpc::kDotsPerMillisecond);
 }
 
 void NoSound() {
@@ -417,7 +417,7 @@ void NoSound() {
 }
 
 void Write(std::string_view text) {
-  vpc::MachineState& state = M().state;
+  vpc::MachineState& state = TheMachine().state;
   const bool on_screen = state.mode == kTextMode;
   for (const char ch : text) {
     const auto byte = static_cast<std::uint8_t>(ch);
@@ -433,18 +433,18 @@ void WriteLine(std::string_view text) {
 }
 
 void ClearScreen() {
-  if (M().state.mode != kTextMode) return;
-  vpc::ClearTextScreen(M().state);
+  if (TheMachine().state.mode != kTextMode) return;
+  vpc::ClearTextScreen(TheMachine().state);
   vpc::Changed();
 }
 
 int ParamCount() {
-  return std::max(0, M().argc - 1);
+  return std::max(0, TheMachine().argc - 1);
 }
 
 std::string_view ParamStr(int index) {
-  if (index < 0 || index >= M().argc) return {};
-  return M().argv[index];
+  if (index < 0 || index >= TheMachine().argc) return {};
+  return TheMachine().argv[index];
 }
 
 void Halt(int exit_code) {

@@ -29,7 +29,7 @@ struct BootedParts {
   std::vector<std::unique_ptr<Observer>> recorders;
 };
 
-BootedParts& Parts() {
+BootedParts& TheBootedParts() {
   static BootedParts parts;
   return parts;
 }
@@ -80,7 +80,7 @@ void Boot(int argc, char** argv) {
     if (!fault) BadRequest("bad file fault " + config.file_fault);
     SetFileFault(*fault);
   }
-  BootedParts& parts = Parts();
+  BootedParts& parts = TheBootedParts();
   const std::string program = ProgramName(argv[0]);
   parts.captures = std::make_unique<Captures>(program, config.capture_dir);
   WindowOptions window;

@@ -2,14 +2,15 @@
 #include "vpc/runner/runner_config.h"
 
 #include <unistd.h>
-#include <algorithm>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
+#include <utility>
 
 namespace vpc {
 
@@ -90,135 +91,231 @@ bool ParseNumber(std::string_view text, Number& value) {
   return result.ec == std::errc{} && result.ptr == text.data() + text.size();
 }
 
+// The request's fields. Each row says how its value is written and read
+// back; the encoder writes the rows in order, the decoder finds a row by its
+// name. A field whose encode gives nullopt is left out of the request.
+struct RequestField {
+  std::string_view name;
+  std::optional<std::string> (*encode)(const RunnerConfig&);
+  bool (*decode)(std::string_view value, RunnerConfig&);  // false: malformed
+};
+
+// The member a row reads and writes, reached from the request through a
+// path of members (&RunnerConfig::recording, &RecordingRequest::scale).
+template <auto... Path>
+constexpr auto& MemberOf(auto& config) {
+  return (config.*....*Path);
+}
+
+// 0 or 1.
+template <auto... Path>
+struct Flag {
+  static std::optional<std::string> Encode(const RunnerConfig& config) {
+    return MemberOf<Path...>(config) ? "1" : "0";
+  }
+  static bool Decode(std::string_view value, RunnerConfig& config) {
+    if (value != "0" && value != "1") return false;
+    MemberOf<Path...>(config) = value == "1";
+    return true;
+  }
+};
+
+// A number in decimal, at least Minimum.
+template <auto Minimum, auto... Path>
+struct Number {
+  static std::optional<std::string> Encode(const RunnerConfig& config) {
+    return std::to_string(MemberOf<Path...>(config));
+  }
+  static bool Decode(std::string_view value, RunnerConfig& config) {
+    auto& number = MemberOf<Path...>(config);
+    if (!ParseNumber(value, number)) return false;
+    if constexpr (Minimum > 0) return number >= Minimum;
+    return true;
+  }
+};
+
+// A file or folder name, any bytes, in hex.
+template <auto... Path>
+struct Text {
+  static std::optional<std::string> Encode(const RunnerConfig& config) {
+    return Hex(MemberOf<Path...>(config));
+  }
+  static bool Decode(std::string_view value, RunnerConfig& config) {
+    std::optional<std::string> text = Unhex(value);
+    if (text) MemberOf<Path...>(config) = std::move(*text);
+    return text.has_value();
+  }
+};
+
+// The items of a list, each followed by a comma.
+template <typename Item>
+bool DecodeList(std::string_view value, std::vector<Item>& items,
+                std::optional<Item> (*decode_item)(std::string_view)) {
+  while (!value.empty()) {
+    const auto comma = value.find(',');
+    if (comma == std::string_view::npos) return false;
+    std::optional<Item> item = decode_item(value.substr(0, comma));
+    if (!item) return false;
+    items.push_back(std::move(*item));
+    value.remove_prefix(comma + 1);
+  }
+  return true;
+}
+
+// Splits "A.B.C" into its three parts.
+std::optional<std::array<std::string_view, 3>> ThreeParts(std::string_view text) {
+  const auto first = text.find('.');
+  if (first == std::string_view::npos) return std::nullopt;
+  const auto second = text.find('.', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  return std::array{text.substr(0, first), text.substr(first + 1, second - first - 1),
+                    text.substr(second + 1)};
+}
+
+// The scripted keys: "CHARACTER.SCAN.BREAK," for each.
+struct Keys {
+  static std::optional<std::string> Encode(const RunnerConfig& config) {
+    std::string out;
+    for (const Keystroke& key : config.keys) {
+      out += std::to_string(key.character) + '.' + std::to_string(key.scan) + '.' +
+             (key.is_break ? '1' : '0') + ',';
+    }
+    return out;
+  }
+  static std::optional<Keystroke> DecodeKey(std::string_view item) {
+    const auto parts = ThreeParts(item);
+    std::uint8_t character = 0;
+    std::uint8_t scan = 0;
+    if (!parts || !ParseNumber((*parts)[0], character) || !ParseNumber((*parts)[1], scan) ||
+        ((*parts)[2] != "0" && (*parts)[2] != "1")) {
+      return std::nullopt;
+    }
+    return Keystroke{character, scan, (*parts)[2] == "1"};
+  }
+  static bool Decode(std::string_view value, RunnerConfig& config) {
+    return DecodeList(value, config.keys, &DecodeKey);
+  }
+};
+
+// A show's text, each line in base 64 followed by a comma; left out when
+// the program keeps its own text.
+struct Lines {
+  static std::optional<std::string> Encode(const RunnerConfig& config) {
+    if (!config.show.has_text) return std::nullopt;
+    std::string out;
+    for (const std::string& line : config.show.text_lines) out += Base64(line) + ',';
+    return out;
+  }
+  static bool Decode(std::string_view value, RunnerConfig& config) {
+    config.show.has_text = true;
+    return DecodeList(value, config.show.text_lines, &Unbase64);
+  }
+};
+
+// The tour's three descriptors, "SOCKET.SCREEN.BELL"; left out without a tour.
+struct Tour {
+  static std::optional<std::string> Encode(const RunnerConfig& config) {
+    if (config.tour_socket < 0) return std::nullopt;
+    return std::to_string(config.tour_socket) + '.' + std::to_string(config.tour_screen) + '.' +
+           std::to_string(config.tour_bell);
+  }
+  static bool Decode(std::string_view value, RunnerConfig& config) {
+    const auto parts = ThreeParts(value);
+    return parts && ParseNumber((*parts)[0], config.tour_socket) &&
+           ParseNumber((*parts)[1], config.tour_screen) &&
+           ParseNumber((*parts)[2], config.tour_bell) && config.tour_socket >= 0 &&
+           config.tour_screen >= 0 && config.tour_bell >= 0;
+  }
+};
+
+// A name for a message: a malformed request may hold no '=' or ';' at all.
+std::string Shortened(std::string_view name) {
+  constexpr std::size_t kLongest = 40;
+  if (name.size() <= kLongest) return std::string(name);
+  return std::string(name.substr(0, kLongest)) + "...";
+}
+
+template <typename Codec>
+constexpr RequestField Row(std::string_view name) {
+  return {name, &Codec::Encode, &Codec::Decode};
+}
+
+using Config = RunnerConfig;
+using Recording = RecordingRequest;
+using Show = ShowSubstitution;
+
+constexpr std::array kFields{
+    Row<Flag<&Config::headless>>("headless"),
+    Row<Number<0u, &Config::frames>>("frames"),
+    Row<Number<1u, &Config::recording, &Recording::scale>>("scale"),
+    Row<Keys>("keys"),
+    Row<Text<&Config::recording, &Recording::dump_dir>>("dump"),
+    Row<Text<&Config::recording, &Recording::png_file>>("png"),
+    Row<Text<&Config::recording, &Recording::gif_file>>("gif"),
+    Row<Text<&Config::recording, &Recording::video_file>>("video"),
+    Row<Number<0u, &Config::recording, &Recording::video_fps>>("vfps"),
+    Row<Flag<&Config::recording, &Recording::video_lossless>>("lossless"),
+    Row<Text<&Config::key_report>>("report"),
+    Row<Text<&Config::file_fault>>("fault"),
+    Row<Text<&Config::capture_dir>>("capture"),
+    Row<Text<&Config::missing_file_hint>>("hint"),
+    Row<Lines>("lines"),
+    Row<Text<&Config::show, &Show::font_file>>("font"),
+    Row<Text<&Config::show, &Show::palette_file>>("palette"),
+    Row<Text<&Config::stats_file>>("stats"),
+    Row<Flag<&Config::integer_scale>>("integer"),
+    Row<Flag<&Config::verbose>>("verbose"),
+    Row<Tour>("tour"),
+};
+
 }  // namespace
 
+std::vector<std::string_view> RunnerRequestFieldNames() {
+  std::vector<std::string_view> names;
+  for (const RequestField& field : kFields) names.push_back(field.name);
+  return names;
+}
+
 std::string EncodeRunnerConfig(const RunnerConfig& config) {
-  std::ostringstream out;
-  out << "headless=" << (config.headless ? 1 : 0) << ';';
-  out << "frames=" << config.frames << ';';
-  out << "scale=" << config.recording.scale << ';';
-  out << "keys=";
-  for (const Keystroke& key : config.keys) {
-    out << static_cast<int>(key.character) << '.' << static_cast<int>(key.scan) << '.'
-        << (key.is_break ? 1 : 0) << ',';
+  std::string out;
+  for (const RequestField& field : kFields) {
+    if (const std::optional<std::string> value = field.encode(config)) {
+      out.append(field.name).append("=").append(*value).append(";");
+    }
   }
-  out << ';';
-  out << "dump=" << Hex(config.recording.dump_dir) << ';';
-  out << "png=" << Hex(config.recording.png_file) << ';';
-  out << "gif=" << Hex(config.recording.gif_file) << ';';
-  out << "video=" << Hex(config.recording.video_file) << ';';
-  out << "vfps=" << config.recording.video_fps << ';';
-  out << "lossless=" << (config.recording.video_lossless ? 1 : 0) << ';';
-  out << "report=" << Hex(config.key_report) << ';';
-  out << "fault=" << Hex(config.file_fault) << ';';
-  out << "capture=" << Hex(config.capture_dir) << ';';
-  out << "hint=" << Hex(config.missing_file_hint) << ';';
-  if (config.show.has_text) {
-    out << "lines=";
-    for (const std::string& line : config.show.text_lines) out << Base64(line) << ',';
-    out << ';';
-  }
-  out << "font=" << Hex(config.show.font_file) << ';';
-  out << "palette=" << Hex(config.show.palette_file) << ';';
-  out << "stats=" << Hex(config.stats_file) << ';';
-  out << "integer=" << (config.integer_scale ? 1 : 0) << ';';
-  out << "verbose=" << (config.verbose ? 1 : 0) << ';';
-  if (config.tour_socket >= 0) {
-    out << "tour=" << config.tour_socket << '.' << config.tour_screen << '.' << config.tour_bell
-        << ';';
-  }
-  return out.str();
+  return out;
 }
 
 std::optional<RunnerConfig> DecodeRunnerConfig(std::string_view text, std::string& error) {
   RunnerConfig config;
+  std::array<bool, kFields.size()> seen{};
   while (!text.empty()) {
     const auto end = text.find(';');
-    if (end == std::string_view::npos) {
-      error = "unterminated field";
-      return std::nullopt;
-    }
     const std::string_view field = text.substr(0, end);
-    text.remove_prefix(end + 1);
     const auto equals = field.find('=');
-    if (equals == std::string_view::npos) {
-      error = "field without a value";
+    const std::string name = Shortened(field.substr(0, equals));
+    if (end == std::string_view::npos) {
+      error = "unterminated field " + name;
       return std::nullopt;
     }
-    const std::string_view name = field.substr(0, equals);
-    const std::string_view value = field.substr(equals + 1);
-    bool ok = true;
-    if (name == "headless") {
-      config.headless = value == "1";
-    } else if (name == "integer") {
-      config.integer_scale = value == "1";
-    } else if (name == "verbose") {
-      config.verbose = value == "1";
-    } else if (name == "frames") {
-      ok = ParseNumber(value, config.frames);
-    } else if (name == "vfps") {
-      ok = ParseNumber(value, config.recording.video_fps);
-    } else if (name == "lossless") {
-      config.recording.video_lossless = value == "1";
-    } else if (name == "scale") {
-      ok = ParseNumber(value, config.recording.scale) && config.recording.scale >= 1;
-    } else if (name == "keys") {
-      std::string_view rest = value;
-      while (ok && !rest.empty()) {
-        const auto comma = rest.find(',');
-        const std::string_view item = rest.substr(0, comma);
-        rest.remove_prefix(comma == std::string_view::npos ? rest.size() : comma + 1);
-        const auto dot1 = item.find('.');
-        const auto dot2 = item.find('.', dot1 == std::string_view::npos ? dot1 : dot1 + 1);
-        unsigned character = 0;
-        unsigned scan = 0;
-        ok = dot1 != std::string_view::npos && dot2 != std::string_view::npos &&
-             ParseNumber(item.substr(0, dot1), character) &&
-             ParseNumber(item.substr(dot1 + 1, dot2 - dot1 - 1), scan) && character < 256 &&
-             scan < 256;
-        if (ok) {
-          config.keys.push_back(Keystroke{static_cast<std::uint8_t>(character),
-                                          static_cast<std::uint8_t>(scan),
-                                          item.substr(dot2 + 1) == "1"});
-        }
-      }
-    } else if (name == "lines") {
-      config.show.has_text = true;
-      std::string_view rest = value;
-      while (ok && !rest.empty()) {
-        const auto comma = rest.find(',');
-        ok = comma != std::string_view::npos;
-        if (!ok) break;
-        const std::optional<std::string> line = Unbase64(rest.substr(0, comma));
-        rest.remove_prefix(comma + 1);
-        ok = line.has_value();
-        if (ok) config.show.text_lines.push_back(*line);
-      }
-    } else if (name == "tour") {
-      const auto dot = value.find('.');
-      const auto second = dot == std::string_view::npos ? dot : value.find('.', dot + 1);
-      ok = second != std::string_view::npos &&
-           ParseNumber(value.substr(0, dot), config.tour_socket) &&
-           ParseNumber(value.substr(dot + 1, second - dot - 1), config.tour_screen) &&
-           ParseNumber(value.substr(second + 1), config.tour_bell) && config.tour_socket >= 0 &&
-           config.tour_screen >= 0 && config.tour_bell >= 0;
-    } else {
-      const std::optional<std::string> decoded = Unhex(value);
-      ok = decoded.has_value();
-      if (ok && name == "dump") config.recording.dump_dir = *decoded;
-      if (ok && name == "png") config.recording.png_file = *decoded;
-      if (ok && name == "gif") config.recording.gif_file = *decoded;
-      if (ok && name == "video") config.recording.video_file = *decoded;
-      if (ok && name == "report") config.key_report = *decoded;
-      if (ok && name == "fault") config.file_fault = *decoded;
-      if (ok && name == "capture") config.capture_dir = *decoded;
-      if (ok && name == "hint") config.missing_file_hint = *decoded;
-      if (ok && name == "font") config.show.font_file = *decoded;
-      if (ok && name == "palette") config.show.palette_file = *decoded;
-      if (ok && name == "stats") config.stats_file = *decoded;
+    text.remove_prefix(end + 1);
+    if (equals == std::string_view::npos) {
+      error = "field without a value: " + name;
+      return std::nullopt;
     }
-    if (!ok) {
-      error = "bad value for " + std::string(name);
+    const auto row = std::ranges::find(kFields, name, &RequestField::name);
+    if (row == kFields.end()) {
+      error = "unknown field " + name;
+      return std::nullopt;
+    }
+    bool& given = seen[static_cast<std::size_t>(row - kFields.begin())];
+    if (given) {
+      error = "field " + name + " given twice";
+      return std::nullopt;
+    }
+    given = true;
+    if (!row->decode(field.substr(equals + 1), config)) {
+      error = "bad value for " + name;
       return std::nullopt;
     }
   }

@@ -50,12 +50,18 @@ struct RunnerConfig {
   int tour_bell = -1;
 };
 
+// The request is "NAME=VALUE;" for each field, in the order of one table
+// that both directions read.
 std::string EncodeRunnerConfig(const RunnerConfig& config);
 // The program's side: the request from the variable (or the file it names),
 // the variable removed. nullopt without a request, or with `error` set when
 // the named file cannot be read.
 std::optional<std::string> TakeRunnerRequest(std::string& error);
-// Returns nullopt (and a reason) for text that EncodeRunnerConfig did not make.
+// Returns nullopt (and a reason naming the field) for text that
+// EncodeRunnerConfig did not make: an unknown field, a field given twice, a
+// malformed value.
 std::optional<RunnerConfig> DecodeRunnerConfig(std::string_view text, std::string& error);
+// The fields' names, in the order the request writes them.
+std::vector<std::string_view> RunnerRequestFieldNames();
 
 }  // namespace vpc

@@ -10,6 +10,7 @@
 // pages are made by `scrollkit page` from the effects' pages.
 import fs from 'node:fs';
 import path from 'node:path';
+import vm from 'node:vm';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 
@@ -61,6 +62,49 @@ function inlineScript(text) {
   return text.replace(/<\/script/gi, '<\\/script');
 }
 
+// The page's scripts, in order: each holds one part of the page, and all of
+// them share one function of the page, which the last one starts.
+const kPageScripts = ['page_state.js', 'page_contract.js', 'page_files.js', 'page_picture.js',
+  'page_scaling.js', 'page_sound.js', 'page_run.js', 'page_keys.js', 'page.js'];
+
+function pageScript() {
+  const parts = kPageScripts.map((file) => `// ---- ${file}\n` + fs.readFileSync(path.join(here, file), 'utf8'));
+  return `'use strict';\n(() => {\n${parts.join('\n')}})();\n`;
+}
+
+// The page's contract (page_contract.js) and the browser host's calls name
+// the same entries of Module.page: the EM_JS lists use every entry and no
+// other, and the page the contract makes holds every one; the key flags
+// are the host's KeyFlag. Returns what differs, one line each.
+function pageContractErrors(root) {
+  const contract = fs.readFileSync(path.join(here, 'page_contract.js'), 'utf8');
+  const { entries, page, keyFlags } = vm.runInNewContext(contract + `
+    ({ entries: kPageEntries, page: makeProgramPage({}), keyFlags: kKeyFlag })`);
+  const used = new Set();
+  const hostFile = (file) => fs.readFileSync(path.join(root, 'vpc', 'hosts', 'web', file), 'utf8');
+  for (const file of ['browser_host.cpp', 'browser_show.cpp']) {
+    for (const match of hostFile(file).matchAll(/Module\.page\.(\w+)/g)) used.add(match[1]);
+  }
+  const errors = [];
+  // enum KeyFlag { kDown = 1, ... kCapsLock = 32, ... }: down, capsLock.
+  const hostFlags = {};
+  const flagEnum = hostFile('browser_host.cpp').match(/enum KeyFlag[^{]*\{([^}]*)\}/);
+  for (const match of (flagEnum ? flagEnum[1] : '').matchAll(/k(\w)(\w*) = (\d+)/g)) {
+    hostFlags[match[1].toLowerCase() + match[2]] = Number(match[3]);
+  }
+  if (JSON.stringify(hostFlags) !== JSON.stringify({ ...keyFlags })) {
+    errors.push(`the key flags differ: browser_host.cpp's KeyFlag is ${JSON.stringify(hostFlags)}, page_contract.js's kKeyFlag ${JSON.stringify({ ...keyFlags })}`);
+  }
+  for (const name of used) {
+    if (!entries.includes(name)) errors.push(`the browser host uses Module.page.${name}, which page_contract.js does not list`);
+  }
+  for (const name of entries) {
+    if (!used.has(name)) errors.push(`page_contract.js lists ${name}, which the browser host never uses`);
+    if (!(name in page)) errors.push(`page_contract.js lists ${name}, which makeProgramPage does not make`);
+  }
+  return errors;
+}
+
 function packFonts(data) {
   return fs.readdirSync(data).filter((name) => /^FONT\d+\.GLY$/.test(name)).map((name) => name.slice(0, -4)).sort();
 }
@@ -87,7 +131,7 @@ function makePage(options, name, line) {
     CSS: fs.readFileSync(path.join(here, 'page.css'), 'utf8'),
     CONFIG: inlineScript(JSON.stringify(config)),
     PROGRAM: inlineScript(program),
-    PAGE_JS: inlineScript(fs.readFileSync(path.join(here, 'page.js'), 'utf8')),
+    PAGE_JS: inlineScript(pageScript()),
   });
 }
 
@@ -155,6 +199,9 @@ function main() {
   const options = parseArguments(process.argv.slice(2));
   const lines = programLines(fs.readFileSync(path.join(options.root, 'README.md'), 'utf8'));
   fs.mkdirSync(options.out, { recursive: true });
+  const contractErrors = pageContractErrors(options.root);
+  for (const error of contractErrors) console.error('make_site: ' + error);
+  if (contractErrors.length) process.exit(1);
   let failed = false;
   for (const name of options.names) {
     const page = makePage(options, name, lines[name] || '');

@@ -34,38 +34,50 @@
 #include "vpc/core/machine.h"
 #include "vpc/hosts/web/browser_keys.h"
 
-// ---- The page's side (web/site/page.js: Module.page) ------------------------
+// ---- The page's side: Module.page, the contract of web/site/page_contract.js,
+// one call to each of its entries (the show's: browser_show.cpp).
 // clang-format off
+// The browser's own clock, no entry of the page.
 EM_JS(double, web_now, (), { return performance.now(); });
+// started
 EM_JS(int, web_started, (), { return Module.page.started ? 1 : 0; });
+// testFrames
 EM_JS(double, web_test_frames, (), { return Module.page.testFrames || 0; });
+// memory
 EM_JS(void, web_attach, (), { Module.page.memory = () => HEAPU8; });
-// The page reads the picture out of the program's memory when it draws.
+// show(): the page reads the picture out of the program's memory when it draws.
 EM_JS(void, web_show, (const void* pixels, int width, int height, double clock_ms), {
   Module.page.show(pixels, width, height, clock_ms);
 });
+// retraces
 EM_JS(void, web_retrace, (double n), { Module.page.retraces = n; });
+// tone()
 EM_JS(void, web_tone, (int hertz), { Module.page.tone(hertz); });
+// caption()
 EM_JS(void, web_caption, (const char* text), { Module.page.caption(UTF8ToString(text)); });
+// keys: the front event's code into `code`, its flags (KeyFlag) returned; -1: none.
 EM_JS(int, web_next_key, (char* code, int size), {
   const event = Module.page.keys.shift();
   if (!event) return -1;
   stringToUTF8(event.code, code, size);
   return event.flags;
 });
+// canvasSize()
 EM_JS(int, web_canvas_width, (), { return Module.page.canvasSize()[0]; });
 EM_JS(int, web_canvas_height, (), { return Module.page.canvasSize()[1]; });
+// offer()
 EM_JS(void, web_offer, (const char* path), {
   const name = UTF8ToString(path);
   Module.page.offer(name.slice(name.lastIndexOf("/") + 1), FS.readFile(name));
 });
+// snapshot()
 EM_JS(void, web_snapshot, (const char* kind, double n, const void* bytes, int size), {
   Module.page.snapshot(UTF8ToString(kind), n, HEAPU8.slice(bytes, bytes + size));
 });
-// Returns after `ms` milliseconds (kNextFrame: at the page's next animation
-// frame) or as soon as a key event comes in; every wait of the program goes
-// through here. A run the page has given up never returns, so it stops
-// where it is.
+// wait(): returns after `ms` milliseconds (kNextFrame: at the page's next
+// animation frame) or as soon as a key event comes in; every wait of the
+// program goes through here. A run the page has given up never returns, so
+// it stops where it is.
 EM_ASYNC_JS(void, web_wait, (double ms), { await Module.page.wait(ms); });
 // clang-format on
 
@@ -88,7 +100,7 @@ constexpr double kCatchUpMs = 4 * kFrameMs;
 // A program that runs without waiting gives the page its turn this often.
 constexpr double kYieldEveryMs = 12;
 
-// Key event flags as the page packs them.
+// Key event flags as the page packs them (page_contract.js: kKeyFlag).
 enum KeyFlag : int {
   kDown = 1,
   kRepeat = 2,
@@ -137,7 +149,7 @@ class BrowserHost final : public Host, public Observer {
   void SleepUntil(Dots t) override {
     WaitForStart();
     if (!virtual_clock_) {
-      for (Tick(); RealClock() < t; Tick()) {
+      for (AdvanceRealClock(); RealClock() < t; AdvanceRealClock()) {
         const double ms = static_cast<double>(t - RealClock()) / kDotsPerMillisecond;
         Wait(ms > kTimerSleepMs ? ms - 2 * kFrameMs : kNextFrame);
         TakeEvents();
@@ -163,7 +175,7 @@ class BrowserHost final : public Host, public Observer {
     }
     for (;;) {
       if (!virtual_clock_) {
-        Tick();
+        AdvanceRealClock();
         now_ = std::max(now_, std::min(RealClock(), until));
       }
       if (now_ >= until) return;
@@ -176,7 +188,7 @@ class BrowserHost final : public Host, public Observer {
       last_yield_ = web_now();
       const bool input = TakeEvents();
       if (!virtual_clock_) {
-        Tick();
+        AdvanceRealClock();
         now_ = std::max(now_, std::min(RealClock(), until));
       }
       if (input) return;
@@ -247,7 +259,7 @@ class BrowserHost final : public Host, public Observer {
 
   Dots RealClock() const { return static_cast<Dots>(clock_ms_ * kDotsPerMillisecond); }
 
-  void Tick() {
+  void AdvanceRealClock() {
     if (!started_) return;
     const double real = web_now();
     clock_ms_ += std::clamp(real - last_real_, 0.0, kCatchUpMs);
@@ -276,7 +288,7 @@ class BrowserHost final : public Host, public Observer {
     Wait(virtual_clock_ ? 0 : kNextFrame);
     last_yield_ = web_now();
     if (!virtual_clock_) {
-      Tick();
+      AdvanceRealClock();
       now_ = std::max(now_, RealClock());
     }
   }
@@ -360,7 +372,7 @@ class BrowserHost final : public Host, public Observer {
       picture_h_ = picture_.height;
       pixels_.resize(static_cast<std::size_t>(picture_w_) * static_cast<std::size_t>(picture_h_));
       for (std::size_t i = 0; i < pixels_.size(); ++i)
-        pixels_[i] = DacColour3(&picture_.rgb[3 * i]);
+        pixels_[i] = PictureColour(&picture_.rgb[3 * i]);
     }
     mode_ = state.mode;
     cursor_row_ = state.cursor_row;
@@ -369,7 +381,9 @@ class BrowserHost final : public Host, public Observer {
     has_picture_ = true;
   }
 
-  static std::uint32_t DacColour3(const std::uint8_t* rgb) { return Rgba(rgb[0], rgb[1], rgb[2]); }
+  static std::uint32_t PictureColour(const std::uint8_t* rgb) {
+    return Rgba(rgb[0], rgb[1], rgb[2]);
+  }
 
   bool CursorBlinks() const {
     return has_picture_ && mode_ == 0x03 && cursor_.has_value() && picture_w_ == kTextColumns * 8 &&

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The browser host: the virtual PC inside a web page. The page's script
-// (web/site/page.js) owns the canvas, the key events, the sound and the
-// files; this host takes from it and hands to it through a few calls.
+// (web/site/) owns the canvas, the key events, the sound and the files;
+// this host takes from it and hands to it through the entries of
+// Module.page, the contract that web/site/page_contract.js writes down.
 #pragma once
 
 #include <memory>

@@ -11,6 +11,8 @@
 
 #include "vpc/core/show.h"
 
+// Module.page.substitution of web/site/page_contract.js: { hasText, lines,
+// font, palette }, or null.
 // clang-format off
 EM_JS(int, web_show_present, (), { return Module.page.substitution ? 1 : 0; });
 EM_JS(int, web_show_has_text, (), { return Module.page.substitution.hasText ? 1 : 0; });
