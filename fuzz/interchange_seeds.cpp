@@ -200,10 +200,9 @@ void PackFontSeeds(const fs::path& folder, const std::vector<fs::path>& files) {
     palette_file.replace_extension(".PAL");
     if (!fs::exists(palette_file)) continue;
     const fontlib::FontReadResult read = fontlib::ReadFont(Slurp(file));
-    std::string error;
-    const std::optional<fontlib::Palette> palette =
-        fontlib::ReadPalette(Slurp(palette_file), error);
-    if (read.damage || !palette) continue;
+    const std::vector<std::uint8_t> palette_bytes = Slurp(palette_file);
+    if (read.damage || palette_bytes.size() < fontlib::kPaletteBytes) continue;
+    const std::optional<fontlib::Palette> palette = fontlib::ReadPalette(palette_bytes);
     const std::string name = "pack-" + file.stem().string();
     const interchange::ExportedFont indexed =
         interchange::ExportFont(read.font, *palette, {name, name, false});

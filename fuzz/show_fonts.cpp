@@ -124,9 +124,11 @@ void CheckShow(const showlib::ShowResult& result, const std::string& show_file,
     if (!show.imported_palette.empty()) fuzz::Fail("a named palette replaced by the font's own");
     return;
   }
-  std::string reason;
-  if (!fontlib::ReadPalette(show.imported_palette, reason))
-    fuzz::Fail("an imported palette the programs cannot use: " + reason);
+  try {
+    fontlib::ReadPalette(show.imported_palette);
+  } catch (const tools::Failure& failure) {
+    fuzz::Fail(std::string("an imported palette the programs cannot use: ") + failure.what());
+  }
 }
 
 }  // namespace

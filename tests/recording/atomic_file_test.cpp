@@ -53,6 +53,19 @@ std::vector<WriteCase> Cases() {
          fs::create_symlink("node", d / "out.bin");
        },
        "cannot write DIR/out.bin: it is a device, not a regular file"},
+      {"read_only_file_is_kept", "out.bin",
+       [](const fs::path& d) {
+         WriteBytes(d / "out.bin", kOld);
+         fs::permissions(d / "out.bin", fs::perms::owner_read | fs::perms::group_read);
+       },
+       "cannot write DIR/out.bin: it is read-only"},
+      {"link_to_read_only_file_is_kept", "link.bin",
+       [](const fs::path& d) {
+         WriteBytes(d / "out.bin", kOld);
+         fs::permissions(d / "out.bin", fs::perms::owner_read);
+         fs::create_symlink("out.bin", d / "link.bin");
+       },
+       "cannot write DIR/link.bin: it is read-only"},
       {"missing_folder", "gone/out.bin", [](const fs::path&) {},
        "cannot write DIR/gone/out.bin: the folder DIR/gone does not exist"},
       {"full_disk_keeps_old_file", "disk/out.bin",
@@ -130,6 +143,39 @@ TEST(AtomicWrite, NextWriteRemovesStaleTemporaryFilesOfItsTargetOnly) {
   EXPECT_TRUE(fs::exists(live));
   EXPECT_TRUE(fs::exists(other));
   EXPECT_EQ(ReadBytes(target), kNew);
+}
+
+// A writer's temporary stays locked until it is renamed into place: another
+// writer's sweep of the same target leaves it, and both writes succeed.
+TEST(AtomicWrite, AnotherWritersSweepLeavesAnOpenTemporary) {
+  TempDir dir;
+  const std::string target = (dir / "out.bin").string();
+  vpc::AtomicFile first;
+  std::string error;
+  ASSERT_TRUE(first.Open(target, error)) << error;
+  ASSERT_TRUE(first.Write(kOld));
+  ASSERT_TRUE(vpc::WriteFileAtomically(target, kNew, error)) << error;
+  ASSERT_TRUE(first.Commit(error)) << error;
+  EXPECT_EQ(ReadBytes(target), kOld);
+}
+
+// A set lands together: both files in place, no temporary left.
+TEST(AtomicWrite, CommitTogetherPutsEveryFileInPlace) {
+  TempDir dir;
+  vpc::AtomicFile font;
+  vpc::AtomicFile palette;
+  std::string error;
+  ASSERT_TRUE(font.Open(dir / "X.GLY", error)) << error;
+  ASSERT_TRUE(palette.Open(dir / "X.PAL", error)) << error;
+  font.Write(kNew);
+  palette.Write(kOld);
+  vpc::AtomicFile* files[] = {&font, &palette};
+  ASSERT_TRUE(vpc::CommitTogether(files, error)) << error;
+  EXPECT_EQ(ReadBytes(dir / "X.GLY"), kNew);
+  EXPECT_EQ(ReadBytes(dir / "X.PAL"), kOld);
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 2u);
 }
 
 // Temporary names stay short: a target with the longest name a folder

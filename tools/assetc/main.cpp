@@ -17,7 +17,10 @@
 
 #include "tools/fontlib/font_file.h"
 #include "tools/fontlib/font_source.h"
+#include "tools/fontlib/input_file.h"
 #include "tools/fontlib/palette_source.h"
+#include "tools/shared/failure.h"
+#include "vpc/core/atomic_file.h"
 
 namespace {
 
@@ -34,8 +37,17 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+std::vector<std::uint8_t> ReadBytes(const std::string& path, std::string& error) {
+  try {
+    return tools::ReadFileBytes(path, fontlib::kSourceInput);
+  } catch (const tools::FileFailure& failure) {
+    error = failure.what();
+    return {};
+  }
+}
+
 std::string ReadText(const std::string& path, std::string& error) {
-  const std::vector<std::uint8_t> bytes = fontlib::ReadFileBytes(path, error);
+  const std::vector<std::uint8_t> bytes = ReadBytes(path, error);
   return {bytes.begin(), bytes.end()};
 }
 
@@ -136,9 +148,9 @@ int main(int argc, char** argv) {
       const std::string source = CharacterFontSource(ParseCharacterFont(text));
       bytes.assign(source.begin(), source.end());
     } else if (kind == "image" && args.size() == 6) {
-      const std::vector<std::uint8_t> font = fontlib::ReadFileBytes(args[1], error);
+      const std::vector<std::uint8_t> font = ReadBytes(args[1], error);
       if (!error.empty()) return Fail(error);
-      const std::vector<std::uint8_t> palette = fontlib::ReadFileBytes(args[2], error);
+      const std::vector<std::uint8_t> palette = ReadBytes(args[2], error);
       if (!error.empty()) return Fail(error);
       const fontlib::FontReadResult read = fontlib::ReadFont(font);
       if (font.size() < fontlib::kSignatureBytes) {
@@ -160,7 +172,7 @@ int main(int argc, char** argv) {
     } else {
       return Usage();
     }
-    if (!fontlib::WriteFileBytes(output, bytes, error)) return Fail(error);
+    if (!vpc::WriteFileAtomically(output, bytes, error)) return Fail(error);
   } catch (const fontlib::SourceError& source_error) {
     return Fail(args[1] + ": " + source_error.what());
   }

@@ -3,8 +3,7 @@
 
 #include <algorithm>
 
-#include "tools/fontlib/input_file.h"
-#include "vpc/core/atomic_file.h"
+#include "tools/shared/failure.h"
 
 namespace fontlib {
 
@@ -76,11 +75,9 @@ std::vector<std::uint8_t> FontBytes(const FontFile& font) {
   return bytes;
 }
 
-std::optional<Palette> ReadPalette(std::span<const std::uint8_t> bytes, std::string& error) {
-  if (bytes.size() < kPaletteBytes) {
-    error = "palette file has " + std::to_string(bytes.size()) + " bytes, needs 768";
-    return std::nullopt;
-  }
+Palette ReadPalette(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < kPaletteBytes)
+    throw tools::Failure("palette file has " + std::to_string(bytes.size()) + " bytes, needs 768");
   Palette palette{};
   std::copy_n(bytes.begin(), kPaletteBytes, palette.begin());
   return palette;
@@ -98,16 +95,6 @@ std::array<const GlyphRecord*, kLastCode - kFirstCode + 1> LoadedGlyphs(const Fo
       loaded[record.code - kFirstCode] = &record;
   }
   return loaded;
-}
-
-std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::string& error) {
-  std::optional<InputFile> file = ReadInputFile(path, kSourceInput, error);
-  return file ? std::move(file->bytes) : std::vector<std::uint8_t>{};
-}
-
-bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes,
-                    std::string& error) {
-  return vpc::WriteFileAtomically(path, bytes, error);
 }
 
 }  // namespace fontlib

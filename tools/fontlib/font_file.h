@@ -54,20 +54,14 @@ FontReadResult ReadFont(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> FontBytes(const FontFile& font);
 
 // A palette file is at least 768 bytes; the loaders read the first 768.
-std::optional<Palette> ReadPalette(std::span<const std::uint8_t> bytes, std::string& error);
+// Throws tools::Failure with the reason ("palette file has N bytes, needs
+// 768"); the caller names the file.
+Palette ReadPalette(std::span<const std::uint8_t> bytes);
 
 // The character a code stands for, or "" when it has no visible character.
 std::string CodeCharacter(std::uint8_t code);
 
 // The last record for each code 32..93 (a later record replaces an earlier one).
 std::array<const GlyphRecord*, kLastCode - kFirstCode + 1> LoadedGlyphs(const FontFile& font);
-
-// A whole file of at most kSourceLimit bytes (input_file.h says more), and a
-// file written in place only once it is complete (atomic_file.h).
-std::vector<std::uint8_t> ReadFileBytes(const std::string& path, std::string& error);
-// Writes the whole file beside its target and renames it into place: a
-// failure leaves the old file as it was.
-bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes,
-                    std::string& error);
 
 }  // namespace fontlib

@@ -14,18 +14,18 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "tools/fontlib/font_file.h"
+#include "tools/shared/failure.h"
 
 namespace fontlib {
 
 // A source that cannot be compiled; the message names the line.
-class SourceError : public std::runtime_error {
+class SourceError : public tools::Failure {
  public:
-  using std::runtime_error::runtime_error;
+  using tools::Failure::Failure;
 };
 
 FontFile ParseFontSource(std::string_view text);

@@ -1,18 +1,25 @@
 // SPDX-License-Identifier: MIT
 // A file that cannot be read as the format it claims; the message says what
 // is wrong and where ("line 3: ...", "offset 768: ..."). Callers add the
-// file's name in front.
+// file's name in front. Both are kinds of the tools' one failure
+// (tools/shared/failure.h).
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "tools/shared/failure.h"
 
 namespace interchange {
 
-class FormatError : public std::runtime_error {
+class FormatError : public tools::Failure {
  public:
-  using std::runtime_error::runtime_error;
+  explicit FormatError(const std::string& message)
+      : tools::Failure(message, vpc::exit_status::kInterchangeFailure) {}
 };
+
+// A file that cannot be read or written; the message names it and the
+// reason. The tools' one reader and writer throw it.
+using FileError = tools::FileFailure;
 
 [[noreturn]] inline void FailAtLine(std::size_t line, const std::string& what) {
   throw FormatError("line " + std::to_string(line) + ": " + what);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tools/scrollkit/command_words.h"
 
-#include <regex>
-#include <sstream>
 #include <vector>
 
 namespace scrollkit {
@@ -16,9 +14,9 @@ std::string CommandPath(const CLI::App& app) {
   return parent == nullptr ? "" : CommandPath(*parent) + app.get_name() + " ";
 }
 
-std::string CommandList(CLI::App& app) {
+std::string CommandList(const CLI::App& app) {
   std::string list;
-  for (const CLI::App* command : app.get_subcommands({})) {
+  for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
     if (command->get_name().empty()) continue;
     list += (list.empty() ? "" : ", ") + command->get_name();
   }
@@ -26,31 +24,42 @@ std::string CommandList(CLI::App& app) {
 }
 
 // The innermost command given: the one whose command line was refused.
-CLI::App& Innermost(CLI::App& app) {
-  CLI::App* innermost = &app;
+const CLI::App& Innermost(const CLI::App& app) {
+  const CLI::App* innermost = &app;
   while (!innermost->get_subcommands().empty()) innermost = innermost->get_subcommands().front();
   return *innermost;
 }
 
-// The parser's sentences for a missing value and an extra word, said plainly.
-std::string FontCommandReason(const std::string& path, const CLI::ParseError& error) {
+template <typename Kind>
+bool Is(const CLI::Error& error) {
+  return dynamic_cast<const Kind*>(&error) != nullptr;
+}
+
+// The option a value is missing for: the parser's sentence starts with its name.
+const CLI::Option* OptionLackingAValue(const CLI::App& command, const std::string& what) {
+  for (const CLI::Option* option : command.get_options()) {
+    if (what.starts_with(option->get_name() + ":")) return option;
+  }
+  return nullptr;
+}
+
+std::string Quoted(const std::vector<std::string>& words) {
+  std::string quoted;
+  for (const std::string& word : words) quoted += (quoted.empty() ? "\"" : " \"") + word + "\"";
+  return quoted;
+}
+
+// A font command's refusal said plainly, or "" where the parser's sentence stands.
+std::string FontCommandReason(const CLI::App& command, const std::string& path,
+                              const CLI::Error& error) {
   const std::string what = error.what();
-  std::smatch match;
-  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr &&
-      std::regex_match(what, match, std::regex("(\\S+): \\d+ required (.*) missing"))) {
-    return match[1].str() + " needs a value: " + match[2].str();
+  if (Is<CLI::ArgumentMismatch>(error)) {
+    if (const CLI::Option* option = OptionLackingAValue(command, what))
+      return option->get_name() + " needs a value: " + option->get_type_name();
   }
-  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr &&
-      std::regex_match(what, match,
-                       std::regex("The following arguments? (was|were) not expected: (.*)"))) {
-    // The parser lists the extra words last first.
-    std::vector<std::string> words;
-    std::istringstream list(match[2].str());
-    for (std::string word; list >> word;) words.insert(words.begin(), "\"" + word + "\"");
-    std::string quoted;
-    for (const std::string& word : words) quoted += (quoted.empty() ? "" : " ") + word;
-    return "'scrollkit " + path.substr(0, path.size() - 1) + "' does not take " + quoted;
-  }
+  if (Is<CLI::ExtrasError>(error) && !command.remaining().empty())
+    return "'scrollkit " + path.substr(0, path.size() - 1) + "' does not take " +
+           Quoted(command.remaining());
   return what;
 }
 
@@ -60,23 +69,26 @@ bool IsFontCommand(const std::string& path) {
 
 }  // namespace
 
-std::string CommandLineRefusal(CLI::App& app, const CLI::ParseError& error) {
-  CLI::App& innermost = Innermost(app);
+std::string CommandLineMessage(const CLI::App* app, const CLI::Error& error) {
+  const CLI::App& innermost = Innermost(*app);
   const std::string path = CommandPath(innermost);
-  const bool required = dynamic_cast<const CLI::RequiredError*>(&error) != nullptr;
+  const bool required = Is<CLI::RequiredError>(error);
   if (required && innermost.get_require_subcommand_min() > 0 &&
-      innermost.get_subcommands().empty() && !innermost.get_subcommands({}).empty()) {
+      innermost.get_subcommands().empty() && !CommandList(innermost).empty()) {
     const std::string who = path.empty() ? "a subcommand is needed" : path + "needs a subcommand";
     return "scrollkit: " + who + " (" + path + "commands: " + CommandList(innermost) +
            ")\nRun 'scrollkit " + path + "--help' for what each does.\n";
   }
-  const bool refusal = required || dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr ||
-                       dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr ||
-                       dynamic_cast<const CLI::ValidationError*>(&error) != nullptr ||
-                       dynamic_cast<const CLI::ConversionError*>(&error) != nullptr;
-  if (!refusal || !IsFontCommand(path)) return "";
-  return "scrollkit: " + FontCommandReason(path, error) + "\nRun 'scrollkit " + path +
-         "--help' for its options.\n";
+  const bool refusal = required || Is<CLI::ArgumentMismatch>(error) ||
+                       Is<CLI::ExtrasError>(error) || Is<CLI::ValidationError>(error) ||
+                       Is<CLI::ConversionError>(error);
+  if (refusal && IsFontCommand(path)) {
+    return "scrollkit: " + FontCommandReason(innermost, path, error) + "\nRun 'scrollkit " + path +
+           "--help' for its options.\n";
+  }
+  return "scrollkit: " + std::string(error.what()) +
+         "\nRun 'scrollkit --help' for the commands, 'scrollkit COMMAND --help' for their "
+         "options.\n";
 }
 
 }  // namespace scrollkit

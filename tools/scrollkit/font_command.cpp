@@ -21,8 +21,11 @@
 #include "tools/scrollkit/font_paths.h"
 #include "tools/scrollkit/help_format.h"
 #include "tools/scrollkit/palette_info.h"
+#include "tools/scrollkit/usage.h"
+#include "tools/shared/failure.h"
+#include "tools/shared/input_file.h"
+#include "tools/shared/output_files.h"
 #include "vpc/capture/picture.h"
-#include "vpc/core/atomic_file.h"
 #include "vpc/core/exit_status.h"
 
 namespace scrollkit {
@@ -31,55 +34,37 @@ namespace {
 
 constexpr int kFailure = vpc::exit_status::kFileFailed;
 
-[[noreturn]] void Fail(const std::string& message) {
-  std::cerr << "scrollkit font: " << message << "\n";
-  throw CLI::RuntimeError(kFailure);
-}
-
-fontlib::InputFile ReadOrFail(const std::string& path, const fontlib::InputKind& kind) {
-  std::string error;
-  std::optional<fontlib::InputFile> file = fontlib::ReadInputFile(path, kind, error);
-  if (!file) Fail(error);
-  return std::move(*file);
-}
-
-void WriteOrFail(const std::string& path, std::span<const std::uint8_t> bytes) {
-  std::string error;
-  if (!vpc::WriteFileAtomically(path, bytes, error)) Fail(error);
-}
-
-void WriteOrFail(const std::string& path, const std::string& text) {
-  WriteOrFail(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
-
 // Everything written to standard output has to have reached it. errno still
 // holds the reason of the write that failed (nothing runs after it that sets it).
 void FlushStandardOutputOrFail() {
   if (std::cout.flush()) return;
   const int reason = errno;
-  Fail(std::string("cannot write standard output: ") +
-       (reason != 0 ? std::strerror(reason) : "the output was cut short"));
+  throw tools::Failure(std::string("cannot write standard output: ") +
+                       (reason != 0 ? std::strerror(reason) : "the output was cut short"));
 }
 
 void WritePngOrFail(const std::string& path, const vpc::Picture& picture) {
   std::string error;
-  if (!vpc::WritePng(path, picture, error)) Fail(error);
+  if (!vpc::WritePng(path, picture, error)) throw tools::Failure(error);
 }
 
 fontlib::Palette ReadPaletteOrFail(const std::string& path) {
-  std::string error;
-  const std::optional<fontlib::Palette> palette =
-      fontlib::ReadPalette(ReadOrFail(path, fontlib::kPaletteInput).bytes, error);
-  if (!palette) Fail(path + ": " + error);
-  return *palette;
+  const std::vector<std::uint8_t> bytes = tools::ReadInputFile(path, fontlib::kPaletteInput).bytes;
+  try {
+    return fontlib::ReadPalette(bytes);
+  } catch (const tools::Failure& failure) {
+    throw tools::Failure(path + ": " + failure.what());
+  }
 }
 
 // A font that loads only partly is no source for a sheet or a decompile.
 fontlib::FontFile ReadWholeFontOrFail(const std::string& path) {
-  fontlib::FontReadResult read = fontlib::ReadFont(ReadOrFail(path, fontlib::kFontInput).bytes);
+  fontlib::FontReadResult read =
+      fontlib::ReadFont(tools::ReadInputFile(path, fontlib::kFontInput).bytes);
   if (read.damage) {
-    Fail(path + ": damaged at offset " + std::to_string(read.damage->record_offset) + ": " +
-         read.damage->what + " (run 'scrollkit font info " + path + "')");
+    throw tools::Failure(path + ": damaged at offset " +
+                         std::to_string(read.damage->record_offset) + ": " + read.damage->what +
+                         " (run 'scrollkit font info " + path + "')");
   }
   return std::move(read.font);
 }
@@ -89,15 +74,15 @@ std::string Padded(const std::string& text, std::size_t width) {
 }
 
 void RunPaletteInfo(const std::string& path) {
-  const fontlib::InputFile file = ReadOrFail(path, fontlib::kPaletteInput);
+  const tools::InputFile file = tools::ReadInputFile(path, fontlib::kPaletteInput);
   const std::optional<std::string> unusable = ReportPalette(std::cout, path, file);
   FlushStandardOutputOrFail();
-  if (unusable) Fail(*unusable);
+  if (unusable) throw tools::Failure(*unusable);
 }
 
 void RunInfo(const std::string& path) {
   if (HasPaletteExtension(path)) return RunPaletteInfo(path);
-  const std::vector<std::uint8_t> bytes = ReadOrFail(path, fontlib::kFontInput).bytes;
+  const std::vector<std::uint8_t> bytes = tools::ReadInputFile(path, fontlib::kFontInput).bytes;
   const fontlib::FontReadResult read = fontlib::ReadFont(bytes);
   const fontlib::FontFile& font = read.font;
   std::cout << path << ": " << bytes.size() << " bytes\n";
@@ -149,14 +134,15 @@ void RunInfo(const std::string& path) {
   }
   FlushStandardOutputOrFail();
   if (read.damage) {
-    std::cerr << "scrollkit font: " << path << " is damaged at offset "
-              << read.damage->record_offset << ": " << read.damage->what
-              << "; the demos stop there with run-time error 100\n";
+    tools::Failure damaged(path + " is damaged at offset " +
+                               std::to_string(read.damage->record_offset) + ": " +
+                               read.damage->what + "; the demos stop there with run-time error 100",
+                           kFailure);
     if (bytes.size() == fontlib::kPaletteBytes) {
-      std::cerr << "scrollkit font: " << path
-                << " has 768 bytes, the size of a palette file: if it is one, name it .PAL\n";
+      damaged.WithHint("scrollkit font: " + path +
+                       " has 768 bytes, the size of a palette file: if it is one, name it .PAL");
     }
-    throw CLI::RuntimeError(kFailure);
+    throw damaged;
   }
 }
 
@@ -166,11 +152,13 @@ void RunSheet(const std::string& font_path, const std::string& palette_path,
   // Without a palette named, the one of the same name beside the font.
   const std::string beside = PaletteBeside(font_path);
   if (palette_path.empty() && access(beside.c_str(), F_OK) != 0) {
-    Fail("no palette named, and no " + beside +
-         " beside the font; name one: scrollkit font sheet " + font_path + " FILE.PAL -o " +
-         output);
+    throw tools::Failure("no palette named, and no " + beside +
+                         " beside the font; name one: scrollkit font sheet " + font_path +
+                         " FILE.PAL -o " + output);
   }
-  const fontlib::Palette palette = ReadPaletteOrFail(palette_path.empty() ? beside : palette_path);
+  const std::string palette_used = palette_path.empty() ? beside : palette_path;
+  tools::RefuseOutputOntoInput({output}, {font_path, palette_used});
+  const fontlib::Palette palette = ReadPaletteOrFail(palette_used);
   int tallest = 0;
   for (const auto& record : font.records) tallest = std::max(tallest, int{record.height});
   fontlib::SheetOptions options;
@@ -184,24 +172,29 @@ void RunSheet(const std::string& font_path, const std::string& palette_path,
 
 void RunDecompile(const std::string& font_path, const std::string& palette_path,
                   const std::string& output, const std::string& palette_output) {
+  tools::RefuseOutputOntoInput({output == "-" ? "" : output, palette_output},
+                               {font_path, palette_path});
   const fontlib::FontFile font = ReadWholeFontOrFail(font_path);
   std::optional<fontlib::Palette> palette;
   if (!palette_path.empty()) palette = ReadPaletteOrFail(palette_path);
-  if (!palette_output.empty() && !palette) Fail("--palette-out needs a palette file");
+  if (!palette_output.empty() && !palette)
+    throw tools::Failure("--palette-out needs a palette file");
   const std::string source = fontlib::FontSource(font, palette);
   if (output.empty() || output == "-") {
     std::cout << source;
     FlushStandardOutputOrFail();
   } else {
-    WriteOrFail(output, source);
+    tools::WriteFile(output, source);
   }
-  if (!palette_output.empty()) WriteOrFail(palette_output, fontlib::PaletteSource(*palette));
+  if (!palette_output.empty()) tools::WriteFile(palette_output, fontlib::PaletteSource(*palette));
 }
 
 void RunCompile(const std::string& source_path, const std::string& output_path) {
-  const std::vector<std::uint8_t> text_bytes = ReadOrFail(source_path, fontlib::kSourceInput).bytes;
+  const std::vector<std::uint8_t> text_bytes =
+      tools::ReadInputFile(source_path, fontlib::kSourceInput).bytes;
   const std::string text(text_bytes.begin(), text_bytes.end());
   const std::string output = output_path.empty() ? CompiledPathFor(source_path, text) : output_path;
+  tools::RefuseOutputOntoInput({output}, {source_path});
   std::vector<std::uint8_t> bytes;
   try {
     if (HasPaletteExtension(output)) {
@@ -211,9 +204,9 @@ void RunCompile(const std::string& source_path, const std::string& output_path) 
       bytes = fontlib::FontBytes(fontlib::ParseFontSource(text));
     }
   } catch (const fontlib::SourceError& error) {
-    Fail(source_path + ": " + error.what());
+    throw tools::Failure(source_path + ": " + error.what());
   }
-  WriteOrFail(output, bytes);
+  tools::WriteFile(output, bytes);
   if (output_path.empty()) {
     std::cout << "wrote " << output << " (" << bytes.size() << " bytes)\n";
     FlushStandardOutputOrFail();
@@ -250,7 +243,7 @@ void AddFontCommand(CLI::App& app) {
       "the offset and what is missing, and the exit status is 1. A .PAL file is reported as "
       "a palette");
   info->add_option("FILE.GLY", options->font_path, "font file (or palette file)")->required();
-  info->callback([options] { RunInfo(options->font_path); });
+  info->callback(Guarded("font", [options] { RunInfo(options->font_path); }));
 
   CLI::App* sheet = font->add_subcommand(
       "sheet",
@@ -270,10 +263,10 @@ void AddFontCommand(CLI::App& app) {
   sheet->add_option("--columns", options->columns, "glyphs per row, 1..64 (default 8)")
       ->type_name("N")
       ->check(WholeNumber(1, 64));
-  sheet->callback([options] {
+  sheet->callback(Guarded("font", [options] {
     RunSheet(options->font_path, options->palette_path, options->output, options->scale,
              options->columns);
-  });
+  }));
 
   CLI::App* decompile = font->add_subcommand(
       "decompile",
@@ -289,10 +282,10 @@ void AddFontCommand(CLI::App& app) {
       ->add_option("--palette-out", options->palette_output,
                    "also write the palette's text source here")
       ->type_name("SOURCE");
-  decompile->callback([options] {
+  decompile->callback(Guarded("font", [options] {
     RunDecompile(options->font_path, options->palette_path, options->output,
                  options->palette_output);
-  });
+  }));
 
   CLI::App* compile = font->add_subcommand(
       "compile",
@@ -304,7 +297,8 @@ void AddFontCommand(CLI::App& app) {
                    "FILE.GLY or FILE.PAL (default: beside the source, NAME.gly.txt -> NAME.GLY, "
                    "NAME.pal.txt -> NAME.PAL)")
       ->type_name("FILE");
-  compile->callback([options] { RunCompile(options->font_path, options->output); });
+  compile->callback(
+      Guarded("font", [options] { RunCompile(options->font_path, options->output); }));
 }
 
 }  // namespace scrollkit

@@ -4,16 +4,15 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/usage.h"
-#include "vpc/core/atomic_file.h"
+#include "tools/shared/input_file.h"
+#include "tools/shared/output_files.h"
 #include "vpc/core/exit_status.h"
 
 namespace scrollkit {
@@ -30,44 +29,42 @@ std::string FontList() {
   return list;
 }
 
-[[noreturn]] void CopyFailed(const std::string& message, int status) {
-  std::cerr << "scrollkit: " << message << "\n";
-  ExitWith(status);
-}
-
-// Both files or neither: nothing here is replaced, and a copy that fails
-// half-way takes back the file it made.
+// Both files or neither: nothing here is replaced, and both are staged
+// before either is put in place.
 void CopyFont(const std::string& name) {
   const std::vector<std::string_view> fonts = PackFontNames();
   if (std::find(fonts.begin(), fonts.end(), name) == fonts.end()) {
-    UsageError("font copy",
-               "\"" + name + "\" is not a font of the pack (fonts: " + FontList() + ")");
+    throw UsageFailure("font copy",
+                       "\"" + name + "\" is not a font of the pack (fonts: " + FontList() + ")");
   }
   const PackLayout layout = FindPackLayout();
   const std::vector<std::string> files = {name + ".GLY", name + ".PAL"};
-  std::vector<std::vector<std::uint8_t>> contents;
+  tools::OutputBatch batch;
   for (const std::string& file : files) {
     std::error_code error;
     if (fs::symlink_status(file, error).type() != fs::file_type::not_found) {
-      CopyFailed(file + " is here already and is kept; 'glyedit " + name + "' edits it",
-                 vpc::exit_status::kCannotCreate);
+      throw tools::Failure(file + " is here already and is kept; 'glyedit " + name + "' edits it",
+                           vpc::exit_status::kCannotCreate);
     }
     const fs::path source = layout.data / file;
-    std::ifstream in(source, std::ios::binary);
-    if (!in || !fs::is_regular_file(source, error)) {
-      CopyFailed("the pack's data folder " + layout.data.string() + " has no " + file +
-                     ": rebuild or reinstall the pack",
-                 vpc::exit_status::kSoftware);
+    std::vector<std::uint8_t> content;
+    try {
+      content = tools::ReadFileBytes(source.string(), tools::kAnyInput);
+    } catch (const tools::FileFailure&) {
+      throw tools::Failure("the pack's data folder " + layout.data.string() + " has no " + file +
+                               ": rebuild or reinstall the pack",
+                           vpc::exit_status::kSoftware);
     }
-    contents.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+      batch.Stage(file, content);
+    } catch (const tools::FileFailure& failure) {
+      throw tools::Failure(failure.what(), vpc::exit_status::kSoftware);
+    }
   }
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    std::string error;
-    if (!vpc::WriteFileAtomically(files[i], contents[i], error)) {
-      std::error_code ignored;
-      for (std::size_t done = 0; done < i; ++done) fs::remove(files[done], ignored);
-      CopyFailed(error, vpc::exit_status::kSoftware);
-    }
+  try {
+    batch.Commit();
+  } catch (const tools::FileFailure& failure) {
+    throw tools::Failure(failure.what(), vpc::exit_status::kSoftware);
   }
   std::cout << "copied " << files[0] << " and " << files[1] << " from " << layout.data.string()
             << "; 'glyedit " << name << "' edits them here\n";
@@ -83,7 +80,7 @@ void AddFontCopyCommand(CLI::App& font) {
   copy->footer(
       "glyedit edits in the current folder; this puts a font of the pack there. A file of "
       "the same name that is here already is kept (exit 73).");
-  copy->callback([name] { CopyFont(*name); });
+  copy->callback(Guarded("", [name] { CopyFont(*name); }));
 }
 
 }  // namespace scrollkit

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "tools/fontlib/font_file.h"
-#include "tools/interchange/atomic_write.h"
 #include "tools/interchange/bmfont.h"
 #include "tools/interchange/font_export.h"
 #include "tools/interchange/font_import.h"
@@ -15,6 +14,9 @@
 #include "tools/scrollkit/help_format.h"
 #include "tools/scrollkit/interchange_cli.h"
 #include "tools/scrollkit/usage.h"
+#include "tools/shared/input_file.h"
+#include "tools/shared/output_files.h"
+#include "vpc/core/exit_status.h"
 
 namespace scrollkit {
 
@@ -36,34 +38,22 @@ struct Options {
   std::string widths = "cell";
 };
 
-void Commit(interchange::OutputBatch& batch) {
-  try {
-    batch.Commit();
-  } catch (const interchange::FileError& error) {
-    FailCommand(kCommand, error.what());
-  }
-}
-
-void Stage(interchange::OutputBatch& batch, const std::string& path,
-           std::span<const std::uint8_t> bytes) {
-  try {
-    batch.Stage(path, bytes);
-  } catch (const interchange::FileError& error) {
-    FailCommand(kCommand, error.what());
-  }
-}
-
 void RunExport(const Options& options) {
   const fontlib::FontReadResult read =
-      fontlib::ReadFont(ReadInputOrFail(kCommand, options.font_path));
+      fontlib::ReadFont(tools::ReadFileBytes(options.font_path, tools::kAnyInput));
   if (read.damage)
-    FailCommand(kCommand, options.font_path + ": damaged at offset " +
-                              std::to_string(read.damage->record_offset) + ": " +
-                              read.damage->what);
-  std::string error;
-  const std::optional<fontlib::Palette> palette =
-      fontlib::ReadPalette(ReadInputOrFail(kCommand, options.palette_path), error);
-  if (!palette) FailCommand(kCommand, options.palette_path + ": " + error);
+    throw tools::Failure(options.font_path + ": damaged at offset " +
+                             std::to_string(read.damage->record_offset) + ": " + read.damage->what,
+                         vpc::exit_status::kInterchangeFailure);
+  const std::vector<std::uint8_t> palette_bytes =
+      tools::ReadFileBytes(options.palette_path, tools::kAnyInput);
+  fontlib::Palette palette{};
+  try {
+    palette = fontlib::ReadPalette(palette_bytes);
+  } catch (const tools::Failure& failure) {
+    throw tools::Failure(options.palette_path + ": " + failure.what(),
+                         vpc::exit_status::kInterchangeFailure);
+  }
 
   interchange::ExportOptions export_options;
   export_options.face = StemPart(options.output);
@@ -71,19 +61,23 @@ void RunExport(const Options& options) {
   export_options.rgba = options.rgba;
   interchange::ExportedFont exported;
   try {
-    exported = interchange::ExportFont(read.font, *palette, export_options);
+    exported = interchange::ExportFont(read.font, palette, export_options);
   } catch (const interchange::FormatError& failure) {
-    FailCommand(kCommand, failure.what());
+    throw tools::Failure(failure.what(), vpc::exit_status::kInterchangeFailure);
   }
   for (const std::string& warning : exported.warnings) Warn(kCommand, warning);
   const std::string descriptor = options.xml ? interchange::WriteBmFontXml(exported.descriptor)
                                              : interchange::WriteBmFontText(exported.descriptor);
-  interchange::OutputBatch batch;
+  std::vector<std::string> outputs;
   for (const interchange::ExportedPage& page : exported.pages)
-    Stage(batch, FolderPart(options.output) + page.file, page.png);
-  Stage(batch, options.output,
-        std::span(reinterpret_cast<const std::uint8_t*>(descriptor.data()), descriptor.size()));
-  Commit(batch);
+    outputs.push_back(FolderPart(options.output) + page.file);
+  outputs.push_back(options.output);
+  tools::RefuseOutputOntoInput(outputs, {options.font_path, options.palette_path});
+  tools::OutputBatch batch;
+  for (std::size_t i = 0; i < exported.pages.size(); ++i)
+    batch.Stage(outputs[i], exported.pages[i].png);
+  batch.Stage(options.output, descriptor);
+  batch.Commit();
   std::cout << options.output << ": " << exported.descriptor.chars.size() << " characters on "
             << exported.pages.size() << (exported.pages.size() == 1 ? " page" : " pages") << " ("
             << exported.pages[0].file << ", " << exported.descriptor.common.scale_w << "x"
@@ -96,11 +90,12 @@ interchange::SheetGrid ParseGrid(const Options& options) {
   const auto number = [&](std::string_view text) -> int {
     if (text.empty() || text.size() > 3 ||
         text.find_first_not_of("0123456789") != std::string_view::npos)
-      FailUsage("font import", "--grid " + options.grid + ": use WIDTHxHEIGHT, e.g. 16x16");
+      throw UsageFailure("font import",
+                         "--grid " + options.grid + ": use WIDTHxHEIGHT, e.g. 16x16");
     return std::stoi(std::string(text));
   };
   if (x == std::string::npos)
-    FailUsage("font import", "--grid " + options.grid + ": use WIDTHxHEIGHT, e.g. 16x16");
+    throw UsageFailure("font import", "--grid " + options.grid + ": use WIDTHxHEIGHT, e.g. 16x16");
   grid.cell_width = number(std::string_view(options.grid).substr(0, x));
   grid.cell_height = number(std::string_view(options.grid).substr(x + 1));
   grid.first_code = options.first_code;
@@ -114,11 +109,13 @@ bool IsPng(std::span<const std::uint8_t> bytes) {
 }
 
 void RunImport(const Options& options) {
-  const std::vector<std::uint8_t> input = ReadInputOrFail(kCommand, options.font_path);
+  const std::vector<std::uint8_t> input = tools::ReadFileBytes(options.font_path, tools::kAnyInput);
+  // Every file the import reads: an output may be none of them.
+  std::vector<std::string> inputs{options.font_path, options.match_palette};
   interchange::ImportOptions import_options;
   if (!options.match_palette.empty())
     import_options.palette = interchange::ToPackPalette(
-        ReadPaletteFileOrFail(kCommand, options.match_palette, options.bits).table);
+        ReadPaletteFileOrFail(options.match_palette, options.bits).table);
   std::optional<interchange::PaletteFormat> palette_format;
   if (!options.palette_output.empty())
     palette_format = OutputPaletteFormat("font import", options.palette_output, "");
@@ -127,27 +124,31 @@ void RunImport(const Options& options) {
   try {
     if (IsPng(input)) {
       if (options.grid.empty())
-        FailUsage("font import",
-                  options.font_path + " is a PNG picture: give --grid WxH for a sheet of cells");
+        throw UsageFailure(
+            "font import",
+            options.font_path + " is a PNG picture: give --grid WxH for a sheet of cells");
       imported = interchange::ImportSheet(input, ParseGrid(options), import_options);
     } else {
       if (!options.grid.empty())
-        FailUsage("font import",
-                  "--grid is for PNG sheets; " + options.font_path + " is no PNG picture");
+        throw UsageFailure("font import",
+                           "--grid is for PNG sheets; " + options.font_path + " is no PNG picture");
       const interchange::BmReadResult read = interchange::ReadBmFont(input);
       const std::string folder = FolderPart(options.font_path);
       const auto load_page = [&](const std::string& file) {
         std::string path = file;
         for (char& c : path) c = c == '\\' ? '/' : c;  // names written on Windows
         if (!path.starts_with('/')) path = folder + path;
-        return interchange::ReadWholeFile(path);
+        inputs.push_back(path);
+        return tools::ReadFileBytes(path, tools::kAnyInput);
       };
       imported = interchange::ImportBmFont(read.font, load_page, import_options);
     }
   } catch (const interchange::FormatError& error) {
-    FailCommand(kCommand, options.font_path + ": " + error.what());
+    throw tools::Failure(options.font_path + ": " + error.what(),
+                         vpc::exit_status::kInterchangeFailure);
   } catch (const interchange::FileError& error) {
-    FailCommand(kCommand, options.font_path + ": " + error.what());
+    throw tools::Failure(options.font_path + ": " + error.what(),
+                         vpc::exit_status::kInterchangeFailure);
   }
   for (const std::string& warning : imported.warnings) Warn(kCommand, warning);
   if (imported.origin == interchange::PaletteOrigin::kPictureColours &&
@@ -156,14 +157,16 @@ void RunImport(const Options& options) {
          "the glyphs' colour numbers refer to a palette made from the picture's colours; "
          "write it with --palette-out FILE.PAL");
 
-  interchange::OutputBatch batch;
-  Stage(batch, options.output, fontlib::FontBytes(imported.font));
+  tools::RefuseOutputOntoInput({options.output, options.palette_output}, inputs);
+  // The font and its palette are a pair: put in place together or not at all.
+  tools::OutputBatch batch;
+  batch.Stage(options.output, fontlib::FontBytes(imported.font));
   if (palette_format) {
-    Stage(batch, options.palette_output,
-          interchange::WritePalette(interchange::FromPackPalette(imported.palette), *palette_format,
-                                    StemPart(options.palette_output)));
+    batch.Stage(options.palette_output,
+                interchange::WritePalette(interchange::FromPackPalette(imported.palette),
+                                          *palette_format, StemPart(options.palette_output)));
   }
-  Commit(batch);
+  batch.Commit();
   std::cout << options.output << ": " << imported.font.records.size() << " glyphs";
   if (palette_format) std::cout << "; palette " << options.palette_output;
   std::cout << "\n";
@@ -192,7 +195,7 @@ void AddFontInterchangeCommands(CLI::App& font) {
   out->add_flag("--rgba", options->rgba, "write an RGBA page for engines that want one");
   out->add_flag("--xml", options->xml, "write the descriptor in BMFont's XML form");
   out->footer(ComponentFormulaHelp());
-  out->callback([options] { RunExport(*options); });
+  out->callback(Guarded("font", [options] { RunExport(*options); }));
 
   CLI::App* in = font.add_subcommand(
       "import",
@@ -226,7 +229,7 @@ void AddFontInterchangeCommands(CLI::App& font) {
       ->type_name("cell|auto")
       ->check(CLI::IsMember({"cell", "auto"}).description(""));
   in->footer(ComponentFormulaHelp());
-  in->callback([options] { RunImport(*options); });
+  in->callback(Guarded("font", [options] { RunImport(*options); }));
 }
 
 }  // namespace scrollkit

@@ -143,21 +143,21 @@ bool WriteStill(const fs::path& dump, const fs::path& png) {
 
 void Gallery(const std::string& dir) {
   if (fs::path(dir).is_relative() && !CurrentFolder()) {
-    std::cerr << "scrollkit: cannot write into " << dir
-              << ": the current folder no longer exists; give an absolute path or change into a "
-                 "folder that exists\n";
-    ExitWith(vpc::exit_status::kSoftware);
+    throw tools::Failure("cannot write into " + dir +
+                             ": the current folder no longer exists; give an absolute path or "
+                             "change into a folder that exists",
+                         vpc::exit_status::kSoftware);
   }
   std::error_code error;
   fs::create_directories(dir, error);
   if (error) {
-    std::cerr << "scrollkit: cannot create " << dir << ": " << error.message() << "\n";
-    ExitWith(vpc::exit_status::kSoftware);
+    throw tools::Failure("cannot create " + dir + ": " + error.message(),
+                         vpc::exit_status::kSoftware);
   }
   const fs::path out = fs::absolute(dir, error).lexically_normal();
   if (error) {
-    std::cerr << "scrollkit: cannot find " << dir << ": " << error.message() << "\n";
-    ExitWith(vpc::exit_status::kSoftware);
+    throw tools::Failure("cannot find " + dir + ": " + error.message(),
+                         vpc::exit_status::kSoftware);
   }
   const PackLayout layout = FindPackLayout();
   bool ok = true;
@@ -209,8 +209,9 @@ void Gallery(const std::string& dir) {
   } else {
     ok = Take(layout, editor) && ok;
   }
-  if (RecordingFailed) ExitWith(vpc::exit_status::kSoftware);
-  if (!ok) ExitWith(1);
+  // Each failure has been told where it happened.
+  if (RecordingFailed) throw tools::SilentStop(vpc::exit_status::kSoftware);
+  if (!ok) throw tools::SilentStop(1);
 }
 
 }  // namespace
@@ -226,7 +227,7 @@ void AddGalleryCommand(CLI::App& app) {
       "Programs that are not built are skipped. The same pack always gives the same files.\n"
       "Every picture appears whole or not at all: one that cannot be written (a full disk) "
       "is named with the reason, an older file of its name stays, and the exit status is 70.");
-  gallery->callback([dir] { Gallery(*dir); });
+  gallery->callback(Guarded("", [dir] { Gallery(*dir); }));
 }
 
 }  // namespace scrollkit

@@ -4,38 +4,19 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include "tools/interchange/atomic_write.h"
 #include "tools/interchange/format_error.h"
 #include "tools/scrollkit/usage.h"
+#include "tools/shared/failure.h"
+#include "tools/shared/input_file.h"
 
 namespace scrollkit {
 
-void FailCommand(const std::string& command, const std::string& message) {
-  std::cerr << "scrollkit " << command << ": " << message << "\n";
-  throw CLI::RuntimeError(kInterchangeFailure);
-}
-
-void FailUsage(const std::string& command, const std::string& message) {
-  std::cerr << "scrollkit: " << message << "\n"
-            << "Run 'scrollkit " << command << " --help' for the options.\n";
-  throw CLI::RuntimeError(kUsageStatus);
-}
-
-std::vector<std::uint8_t> ReadInputOrFail(const std::string& command, const std::string& path) {
-  try {
-    return interchange::ReadWholeFile(path);
-  } catch (const interchange::FileError& error) {
-    FailCommand(command, error.what());
-  }
-}
-
-interchange::ReadPaletteResult ReadPaletteFileOrFail(const std::string& command,
-                                                     const std::string& path, int bits) {
-  const std::vector<std::uint8_t> bytes = ReadInputOrFail(command, path);
+interchange::ReadPaletteResult ReadPaletteFileOrFail(const std::string& path, int bits) {
+  const std::vector<std::uint8_t> bytes = tools::ReadFileBytes(path, tools::kAnyInput);
   try {
     return interchange::ReadAnyPalette(bytes, bits);
   } catch (const interchange::FormatError& error) {
-    FailCommand(command, path + ": " + error.what());
+    throw tools::Failure(path + ": " + error.what(), vpc::exit_status::kInterchangeFailure);
   }
 }
 
@@ -45,13 +26,14 @@ interchange::PaletteFormat OutputPaletteFormat(const std::string& command, const
     const std::optional<interchange::PaletteFormat> format =
         interchange::FormatFromName(format_name);
     if (!format)
-      FailUsage(command, "--format " + format_name + ": use pack, act, gpl, jasc, riff or hex");
+      throw UsageFailure(command,
+                         "--format " + format_name + ": use pack, act, gpl, jasc, riff or hex");
     return *format;
   }
   const std::optional<interchange::PaletteFormat> format = interchange::FormatFromFileName(path);
   if (!format)
-    FailUsage(command, "cannot tell the palette format from the name " + path +
-                           " (.PAL, .gpl, .act, .hex); give --format");
+    throw UsageFailure(command, "cannot tell the palette format from the name " + path +
+                                    " (.PAL, .gpl, .act, .hex); give --format");
   return *format;
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What `scrollkit palette` and `scrollkit font export|import` share: the
-// failure path, reading palettes of any format, and writing outputs.
+// What `scrollkit palette` and `scrollkit font export|import` share: their
+// failures, reading palettes of any format, and the names of outputs.
 #pragma once
 
 #include <cstdint>
@@ -14,21 +14,8 @@
 
 namespace scrollkit {
 
-inline constexpr int kInterchangeFailure = 1;
-
-// Writes "scrollkit COMMAND: MESSAGE" and ends with status 1.
-[[noreturn]] void FailCommand(const std::string& command, const std::string& message);
-
-// Writes "scrollkit: MESSAGE" and a pointer to the help of `command`, and
-// ends with status 64, as a mistake on the command line does.
-[[noreturn]] void FailUsage(const std::string& command, const std::string& message);
-
-// Reads a file or fails with the file's name and the system's reason.
-std::vector<std::uint8_t> ReadInputOrFail(const std::string& command, const std::string& path);
-
 // A palette file of any format; `bits` (0, 6 or 8) as for ReadAnyPalette.
-interchange::ReadPaletteResult ReadPaletteFileOrFail(const std::string& command,
-                                                     const std::string& path, int bits);
+interchange::ReadPaletteResult ReadPaletteFileOrFail(const std::string& path, int bits);
 
 // The output format: `format_name` when given, else from the file's name.
 interchange::PaletteFormat OutputPaletteFormat(const std::string& command, const std::string& path,

@@ -44,11 +44,7 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", SCROLLKIT_VERSION_TEXT,
                        "Print the version and revision and exit");
   app.require_subcommand(1);
-  app.failure_message([](const CLI::App*, const CLI::Error& error) {
-    return "scrollkit: " + std::string(error.what()) +
-           "\nRun 'scrollkit --help' for the commands, 'scrollkit COMMAND --help' for their "
-           "options.\n";
-  });
+  app.failure_message(scrollkit::CommandLineMessage);
   app.footer("Programs: " + scrollkit::ProgramList() + "\n\n" + scrollkit::HostKeysHelp() +
              "\nRun 'scrollkit COMMAND --help' for a command's options.");
 
@@ -66,13 +62,13 @@ int main(int argc, char** argv) {
   try {
     scrollkit::CheckCommandWords(app, argc, argv);
     app.parse(argc, argv);
+  } catch (const tools::Failure& failure) {
+    // Only what runs outside a command's callback: each command reports its own.
+    scrollkit::Report(failure);
+    return CheckStandardOutput(failure.status());
   } catch (const CLI::RuntimeError& stop) {
     return CheckStandardOutput(stop.get_exit_code());
   } catch (const CLI::ParseError& error) {
-    if (const std::string refusal = scrollkit::CommandLineRefusal(app, error); !refusal.empty()) {
-      std::cerr << refusal;
-      return scrollkit::kUsageStatus;
-    }
     const int status = app.exit(error);
     return CheckStandardOutput(status == 0 ? 0 : scrollkit::kUsageStatus);
   } catch (const std::bad_alloc&) {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "tools/fontlib/font_file.h"
-#include "tools/interchange/atomic_write.h"
-#include "tools/interchange/format_error.h"
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/show_command.h"
 #include "tools/scrollkit/usage.h"
+#include "tools/shared/input_file.h"
+#include "tools/shared/output_files.h"
 #include "tools/showlib/show_file.h"
 #include "vpc/core/exit_status.h"
 
@@ -76,13 +76,13 @@ std::string JsonString(std::string_view text) {
   return out + "\"";
 }
 
-std::vector<std::uint8_t> ReadShowFile(const std::string& path) {
+// A file the page is made of. The show was checked a moment ago; a file
+// gone since is a failure of the data.
+std::vector<std::uint8_t> ReadPageInput(const std::string& path) {
   try {
-    return interchange::ReadWholeFile(path);
-  } catch (const interchange::FileError& error) {
-    // The show was checked a moment ago; a file gone since is a failure.
-    std::cerr << "scrollkit: " << error.what() << "\n";
-    ExitWith(vpc::exit_status::kBadData);
+    return tools::ReadFileBytes(path, tools::kAnyInput);
+  } catch (const tools::FileFailure& failure) {
+    throw tools::Failure(failure.what(), vpc::exit_status::kBadData);
   }
 }
 
@@ -90,9 +90,9 @@ std::vector<std::uint8_t> ReadShowFile(const std::string& path) {
 // and the files as base64, and the files' names for the kit.
 std::string ShowJson(const std::string& name, const showlib::Show& show) {
   std::vector<std::uint8_t> font = show.imported_font;
-  if (font.empty() && !show.font_file.empty()) font = ReadShowFile(show.font_file);
+  if (font.empty() && !show.font_file.empty()) font = ReadPageInput(show.font_file);
   std::vector<std::uint8_t> palette = show.imported_palette;
-  if (!show.palette_file.empty()) palette = ReadShowFile(show.palette_file);
+  if (!show.palette_file.empty()) palette = ReadPageInput(show.palette_file);
   std::string lines;
   for (const std::string& line : show.text_lines) {
     lines += (lines.empty() ? "" : ",") + JsonString(Base64(line));
@@ -113,16 +113,16 @@ std::string ShowJson(const std::string& name, const showlib::Show& show) {
          ",\"palette\":" + path(!palette.empty(), kPaletteName) + "}";
 }
 
-[[noreturn]] void NoSite(const std::vector<fs::path>& looked) {
-  std::cerr << "scrollkit: no browser site to make the page from";
+tools::Failure NoSite(const std::vector<fs::path>& looked) {
+  std::string message = "no browser site to make the page from";
   if (!looked.empty()) {
-    std::cerr << " (looked in";
+    message += " (looked in";
     for (std::size_t i = 0; i < looked.size(); ++i)
-      std::cerr << (i == 0 ? " " : ", ") << looked[i].string();
-    std::cerr << ")";
+      message += (i == 0 ? " " : ", ") + looked[i].string();
+    message += ")";
   }
-  std::cerr << ": build it with ./setup web, or name one with --site DIR\n";
-  ExitWith(vpc::exit_status::kNotFound);
+  return tools::Failure(message + ": build it with ./setup web, or name one with --site DIR",
+                        vpc::exit_status::kNotFound);
 }
 
 // The effect's page in the site.
@@ -132,36 +132,28 @@ fs::path FindEffectPage(const PageOptions& options, const std::string& effect) {
   if (!options.site.empty()) {
     const fs::path page = fs::path(options.site) / file;
     if (fs::is_regular_file(page, error)) return page;
-    if (!fs::is_directory(options.site, error)) {
-      std::cerr << "scrollkit: --site " << options.site << " is no folder\n";
-    } else {
-      std::cerr << "scrollkit: the site " << options.site << " has no page " << file
-                << ": build it again with ./setup web\n";
-    }
-    ExitWith(vpc::exit_status::kNotFound);
+    if (!fs::is_directory(options.site, error))
+      throw tools::Failure("--site " + options.site + " is no folder", vpc::exit_status::kNotFound);
+    throw tools::Failure(
+        "the site " + options.site + " has no page " + file + ": build it again with ./setup web",
+        vpc::exit_status::kNotFound);
   }
   const std::vector<fs::path> candidates = SiteCandidates();
   for (const fs::path& site : candidates) {
     if (fs::is_regular_file(site / file, error)) return site / file;
   }
-  NoSite(candidates);
+  throw NoSite(candidates);
 }
 
 std::string MakePage(const fs::path& effect_page, const std::string& show_json) {
-  std::string page;
-  try {
-    const std::vector<std::uint8_t> bytes = interchange::ReadWholeFile(effect_page.string());
-    page.assign(bytes.begin(), bytes.end());
-  } catch (const interchange::FileError& error) {
-    std::cerr << "scrollkit: " << error.what() << "\n";
-    ExitWith(vpc::exit_status::kBadData);
-  }
+  const std::vector<std::uint8_t> bytes = ReadPageInput(effect_page.string());
+  std::string page(bytes.begin(), bytes.end());
   const std::size_t at = page.find(kShowMarker);
   if (at == std::string::npos || page.find(kShowMarker, at + 1) != std::string::npos) {
-    std::cerr << "scrollkit: " << effect_page.string()
-              << " has no place for a show (a page of an older site?): build the site again "
-                 "with ./setup web\n";
-    ExitWith(vpc::exit_status::kBadData);
+    throw tools::Failure(effect_page.string() +
+                             " has no place for a show (a page of an older site?): build the "
+                             "site again with ./setup web",
+                         vpc::exit_status::kBadData);
   }
   page.replace(at, kShowMarker.size(), "const SCROLLKIT_SHOW = " + show_json + ";");
   return page;
@@ -169,19 +161,19 @@ std::string MakePage(const fs::path& effect_page, const std::string& show_json) 
 
 void MakeShowPage(const PageOptions& options) {
   if (!IsShowFile(options.show)) {
-    UsageError("page", "the show's name must end in .show, not \"" + options.show + "\"");
+    throw UsageFailure("page", "the show's name must end in .show, not \"" + options.show + "\"");
   }
   const showlib::Show show = ReadShowOrExit(options.show);
   const std::string name = fs::path(options.show).stem().string();
   const fs::path effect_page = FindEffectPage(options, show.effect);
   const std::string page = MakePage(effect_page, ShowJson(name, show));
   const std::string output = options.output.empty() ? name + ".html" : options.output;
+  tools::RefuseOutputOntoInput(
+      {output}, {options.show, show.font_file, show.palette_file, effect_page.string()});
   try {
-    interchange::WriteFileAtomically(
-        output, std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()));
-  } catch (const interchange::FileError& error) {
-    std::cerr << "scrollkit: " << error.what() << "\n";
-    ExitWith(vpc::exit_status::kSoftware);
+    tools::WriteFile(output, page);
+  } catch (const tools::FileFailure& failure) {
+    throw tools::Failure(failure.what(), vpc::exit_status::kSoftware);
   }
   std::cout << "wrote " << output << " (" << show.effect << " from " << effect_page.string()
             << "): open it in a browser\n";
@@ -217,7 +209,7 @@ void AddPageCommand(CLI::App& app) {
   command->footer(
       "The page plays the show as 'scrollkit run NAME.show' does; it needs the site that\n"
       "./setup web builds, but no Emscripten to make it.");
-  command->callback([options] { MakeShowPage(*options); });
+  command->callback(Guarded("", [options] { MakeShowPage(*options); }));
 }
 
 }  // namespace scrollkit

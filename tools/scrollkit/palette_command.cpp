@@ -5,12 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "tools/interchange/atomic_write.h"
 #include "tools/interchange/palette_formats.h"
 #include "tools/interchange/palette_picture.h"
 #include "tools/interchange/png_image.h"
 #include "tools/scrollkit/help_format.h"
 #include "tools/scrollkit/interchange_cli.h"
+#include "tools/scrollkit/usage.h"
+#include "tools/shared/output_files.h"
 
 namespace scrollkit {
 
@@ -21,7 +22,8 @@ const std::string kCommand = "palette";
 void RunConvert(const std::string& input, const std::string& output, int bits,
                 const std::string& format_name) {
   const interchange::PaletteFormat format = OutputPaletteFormat(kCommand, output, format_name);
-  const interchange::ReadPaletteResult read = ReadPaletteFileOrFail(kCommand, input, bits);
+  tools::RefuseOutputOntoInput({output}, {input});
+  const interchange::ReadPaletteResult read = ReadPaletteFileOrFail(input, bits);
   const std::size_t count = read.table.colours.size();
   const bool fixed_size = format == interchange::PaletteFormat::kPack ||
                           (format == interchange::PaletteFormat::kAct && count == 256);
@@ -34,29 +36,21 @@ void RunConvert(const std::string& input, const std::string& output, int bits,
                        " has no transparent entry");
   const std::vector<std::uint8_t> bytes =
       interchange::WritePalette(read.table, format, StemPart(output));
-  try {
-    interchange::WriteFileAtomically(output, bytes);
-  } catch (const interchange::FileError& error) {
-    FailCommand(kCommand, error.what());
-  }
+  tools::WriteFile(output, bytes);
   std::cout << input << " (" << interchange::FormatLabel(read.format) << ", " << count
             << " colours) -> " << output << " (" << interchange::FormatLabel(format) << ")\n";
 }
 
 void RunShow(const std::string& input, const std::string& output, int bits) {
-  const interchange::ReadPaletteResult read = ReadPaletteFileOrFail(kCommand, input, bits);
+  tools::RefuseOutputOntoInput({output}, {input});
+  const interchange::ReadPaletteResult read = ReadPaletteFileOrFail(input, bits);
   const vpc::Picture picture =
       interchange::DrawPaletteSwatches(interchange::ToPackPalette(read.table));
   std::vector<std::uint8_t> rgba;
   rgba.reserve(picture.rgb.size() / 3 * 4);
   for (std::size_t i = 0; i < picture.rgb.size(); i += 3)
     rgba.insert(rgba.end(), {picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2], 255});
-  try {
-    interchange::WriteFileAtomically(
-        output, interchange::EncodeRgbaPng(picture.width, picture.height, rgba, {}));
-  } catch (const interchange::FileError& error) {
-    FailCommand(kCommand, error.what());
-  }
+  tools::WriteFile(output, interchange::EncodeRgbaPng(picture.width, picture.height, rgba, {}));
   std::cout << input << " (" << interchange::FormatLabel(read.format) << ") -> " << output << "\n";
 }
 
@@ -103,8 +97,9 @@ void AddPaletteCommand(CLI::App& app) {
       ->add_option("--format", options->format, "OUT's format: pack, act, gpl, jasc, riff or hex")
       ->type_name("FORMAT");
   convert->footer(ComponentFormulaHelp());
-  convert->callback(
-      [options] { RunConvert(options->input, options->output, options->bits, options->format); });
+  convert->callback(Guarded("palette", [options] {
+    RunConvert(options->input, options->output, options->bits, options->format);
+  }));
 
   CLI::App* show = palette->add_subcommand(
       "show", "Draw the 256 colours of a palette of any format as numbered swatches (PNG)");
@@ -113,7 +108,8 @@ void AddPaletteCommand(CLI::App& app) {
       ->required()
       ->type_name("FILE.png");
   add_bits(show);
-  show->callback([options] { RunShow(options->input, options->output, options->bits); });
+  show->callback(
+      Guarded("palette", [options] { RunShow(options->input, options->output, options->bits); }));
 }
 
 }  // namespace scrollkit

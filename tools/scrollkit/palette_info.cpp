@@ -8,7 +8,7 @@
 namespace scrollkit {
 
 std::optional<std::string> ReportPalette(std::ostream& out, const std::string& path,
-                                         const fontlib::InputFile& file) {
+                                         const tools::InputFile& file) {
   out << path << ": " << file.file_size << " bytes\n";
   if (file.bytes.size() < fontlib::kPaletteBytes) {
     out << "a palette file, cut short: it needs 768 bytes (256 colours of RED GREEN BLUE)\n";

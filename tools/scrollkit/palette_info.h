@@ -7,13 +7,14 @@
 #include <ostream>
 #include <string>
 
-#include "tools/fontlib/input_file.h"
+#include "tools/fontlib/font_file.h"
+#include "tools/shared/input_file.h"
 
 namespace scrollkit {
 
 // Writes the report to `out`; returns the reason the programs cannot load
 // the palette (a file shorter than 768 bytes), or nullopt.
 std::optional<std::string> ReportPalette(std::ostream& out, const std::string& path,
-                                         const fontlib::InputFile& file);
+                                         const tools::InputFile& file);
 
 }  // namespace scrollkit

@@ -81,9 +81,9 @@ bool IsEscape(const vpc::Keystroke& key) {
 fs::path TourWindowOrExit(const PackLayout& layout) {
   const std::optional<fs::path> window = FindProgram(layout, kTourWindow);
   if (!window) {
-    std::cerr << "scrollkit: the tour's window " << kTourWindow << " is not in "
-              << layout.programs.string() << "\n";
-    ExitWith(vpc::exit_status::kNotFound);
+    throw tools::Failure(
+        "the tour's window " + std::string(kTourWindow) + " is not in " + layout.programs.string(),
+        vpc::exit_status::kNotFound);
   }
   return *window;
 }
@@ -104,8 +104,7 @@ void PlayShowInTour(const PlayOptions& options, const PackLayout& layout, const 
   Launch launch = TourLaunch(layout);
   const tools::ScratchFolder folder("scrollkit-play");
   if (!folder.made()) {
-    std::cerr << "scrollkit: " << folder.error() << "\n";
-    ExitWith(vpc::exit_status::kSoftware);
+    throw tools::Failure(folder.error(), vpc::exit_status::kSoftware);
   }
   vpc::RunnerConfig request;
   request.show = show.substitution;
@@ -114,8 +113,7 @@ void PlayShowInTour(const PlayOptions& options, const PackLayout& layout, const 
   std::string error;
   if (!vpc::WriteFileAtomically(
           file, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, error)) {
-    std::cerr << "scrollkit: " << error << "\n";
-    ExitWith(vpc::exit_status::kSoftware);
+    throw tools::Failure(error, vpc::exit_status::kSoftware);
   }
   launch.args.insert(launch.args.end(), {"--show-request", file.string()});
   if (options.frames_given) {
@@ -123,20 +121,20 @@ void PlayShowInTour(const PlayOptions& options, const PackLayout& layout, const 
   }
   launch.args.insert(launch.args.end(), {"--", show.effect});
   const int status = RunToEnd(launch);
-  if (status != 0) ExitWith(status);
+  if (status != 0) throw tools::SilentStop(status);
 }
 
 // One show, in the tour's window (or headless), until a key.
 void PlayShow(const PlayOptions& options, const PackLayout& layout) {
   if (!IsShowFile(options.show)) {
-    UsageError("play", "\"" + options.show + "\" is not a show file (NAME.show)");
+    throw UsageFailure("play", "\"" + options.show + "\" is not a show file (NAME.show)");
   }
   const LoadedShow show = LoadShowOrExit(options.show);
   const std::optional<fs::path> executable = FindProgram(layout, show.effect);
   if (!executable) {
-    std::cerr << "scrollkit: " << show.effect << " is not built or installed (looked in "
-              << layout.programs.string() << ")\n";
-    ExitWith(vpc::exit_status::kNotFound);
+    throw tools::Failure(
+        show.effect + " is not built or installed (looked in " + layout.programs.string() + ")",
+        vpc::exit_status::kNotFound);
   }
   if (!options.headless) return PlayShowInTour(options, layout, show);
   Launch launch;
@@ -148,7 +146,7 @@ void PlayShow(const PlayOptions& options, const PackLayout& layout) {
   launch.config.capture_dir = CurrentFolder().value_or(fs::path()).string();
   launch.config.show = show.substitution;
   const int status = RunToEnd(launch);
-  if (status != 0) ExitWith(status);
+  if (status != 0) throw tools::SilentStop(status);
 }
 
 // The programs the tour shows: the ones named, or else the tour's demos.
@@ -165,8 +163,7 @@ void PlayHeadless(const PlayOptions& options, const PackLayout& layout) {
   const std::vector<std::string> names = Playlist(options, TourNames());
   KeyReportFile report;
   if (report.path().empty()) {
-    std::cerr << "scrollkit: cannot make a temporary file for the tour\n";
-    ExitWith(vpc::exit_status::kSoftware);
+    throw tools::Failure("cannot make a temporary file for the tour", vpc::exit_status::kSoftware);
   }
   int played = 0;
   for (const std::string& name : names) {
@@ -186,8 +183,7 @@ void PlayHeadless(const PlayOptions& options, const PackLayout& layout) {
     report.Clear();
     const int status = RunToEnd(launch);
     if (status != 0) {
-      std::cerr << "scrollkit: " << name << " ended with status " << status << "\n";
-      ExitWith(status);
+      throw tools::Failure(name + " ended with status " + std::to_string(status), status);
     }
     // A demo ends only on a waiting key, which it leaves unread; no key at
     // all means the window was closed, which ends the tour too.
@@ -196,8 +192,8 @@ void PlayHeadless(const PlayOptions& options, const PackLayout& layout) {
     if (!key || IsEscape(*key)) break;
   }
   if (played == 0) {
-    std::cerr << "scrollkit: no demo found in " << layout.programs.string() << "\n";
-    ExitWith(vpc::exit_status::kNotFound);
+    throw tools::Failure("no demo found in " + layout.programs.string(),
+                         vpc::exit_status::kNotFound);
   }
 }
 
@@ -213,8 +209,8 @@ void PlayInWindow(const PlayOptions& options, const PackLayout& layout) {
     if (FindProgram(layout, name)) names.push_back(name);
   }
   if (names.empty()) {
-    std::cerr << "scrollkit: no demo found in " << layout.programs.string() << "\n";
-    ExitWith(vpc::exit_status::kNotFound);
+    throw tools::Failure("no demo found in " + layout.programs.string(),
+                         vpc::exit_status::kNotFound);
   }
   Launch launch = TourLaunch(layout);
   if (menu) launch.args.push_back("--menu");
@@ -233,7 +229,7 @@ void PlayInWindow(const PlayOptions& options, const PackLayout& layout) {
   launch.args.push_back("--");
   launch.args.insert(launch.args.end(), names.begin(), names.end());
   const int status = RunToEnd(launch);
-  if (status != 0) ExitWith(status);
+  if (status != 0) throw tools::SilentStop(status);
 }
 
 void Play(PlayOptions options) {
@@ -246,14 +242,16 @@ void Play(PlayOptions options) {
     options.frame_count = WholeNumberOption("play", "--frames", options.frames, 1, kMaxFrames);
   }
   if (options.headless && !options.frames_given) {
-    UsageError("play", "a headless tour needs --frames N (each demo then ends after frame N)");
+    throw UsageFailure("play",
+                       "a headless tour needs --frames N (each demo then ends after frame N)");
   }
   if (options.headless && options.loop) {
-    UsageError("play", "--loop plays for ever, which needs the window");
+    throw UsageFailure("play", "--loop plays for ever, which needs the window");
   }
   for (const std::string& name : options.programs) {
     if (!IsProgram(name)) {
-      UsageError("play", "no program called " + name + " (the pack has " + ProgramList() + ")");
+      throw UsageFailure("play",
+                         "no program called " + name + " (the pack has " + ProgramList() + ")");
     }
   }
   const PackLayout layout = FindPackLayout();
@@ -287,7 +285,7 @@ void AddPlayCommand(CLI::App& app) {
       "works from any folder; screenshots and recordings still go into the folder\n"
       "the tour was started from.\n\n" +
       HostKeysHelp());
-  play->callback([options] { Play(*options); });
+  play->callback(Guarded("", [options] { Play(*options); }));
 }
 
 }  // namespace scrollkit

@@ -51,19 +51,15 @@ struct RunOptions {
   std::vector<std::string> args;
 };
 
-[[noreturn]] void RunUsageError(const std::string& message) {
-  UsageError("run", message);
-}
-
 // A recording's path as the program process, in another folder, needs it.
 std::string Absolute(const std::string& option, const std::string& path) {
   if (path.empty() || fs::path(path).is_absolute()) return fs::path(path).lexically_normal();
   const std::optional<fs::path> here = CurrentFolder();
   if (!here) {
-    std::cerr << "scrollkit: cannot write " << option << " " << path
-              << ": the current folder no longer exists; give an absolute path or change into a "
-                 "folder that exists\n";
-    ExitWith(vpc::exit_status::kSoftware);
+    throw tools::Failure("cannot write " + option + " " + path +
+                             ": the current folder no longer exists; give an absolute path or "
+                             "change into a folder that exists",
+                         vpc::exit_status::kSoftware);
   }
   return (*here / path).lexically_normal().string();
 }
@@ -75,15 +71,15 @@ std::string ReadKeysFile(const std::string& path) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   if (error || !fs::is_regular_file(status)) {
-    RunUsageError("--keys-file " + path + ": " +
-                  (error ? error.message() : std::string("not a regular file")));
+    throw UsageFailure("run", "--keys-file " + path + ": " +
+                                  (error ? error.message() : std::string("not a regular file")));
   }
   if (fs::file_size(path, error) > kLongest) {
-    RunUsageError("--keys-file " + path + ": longer than 16 MiB");
+    throw UsageFailure("run", "--keys-file " + path + ": longer than 16 MiB");
   }
   std::ifstream in(path, std::ios::binary);
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!in && !in.eof()) RunUsageError("--keys-file " + path + ": cannot be read");
+  if (!in && !in.eof()) throw UsageFailure("run", "--keys-file " + path + ": cannot be read");
   for (char& ch : text) {
     if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
   }
@@ -111,17 +107,17 @@ void CheckFault(const std::string& fault) {
                   ParseNumber(text.substr(first + 1, second - first - 1), nth) && nth >= 1 &&
                   ParseNumber(text.substr(second + 1), code) && code >= 1 && code <= 255;
   if (!ok) {
-    RunUsageError(
-        "--inject-fault wants OP:N:CODE (OP one of open, create, seek, read, write, "
-        "eof, close; N from 1; CODE 1 to 255), not \"" +
-        fault + "\"");
+    throw UsageFailure("run",
+                       "--inject-fault wants OP:N:CODE (OP one of open, create, seek, read, write, "
+                       "eof, close; N from 1; CODE 1 to 255), not \"" +
+                           fault + "\"");
   }
 }
 
 void CheckVideo(const RunOptions& options) {
   if (options.video.empty()) {
     if (options.video_fps_given || options.lossless) {
-      RunUsageError("--video-fps and --lossless go with --video FILE");
+      throw UsageFailure("run", "--video-fps and --lossless go with --video FILE");
     }
     return;
   }
@@ -129,17 +125,19 @@ void CheckVideo(const RunOptions& options) {
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
   if (extension != ".mp4" && extension != ".webm") {
-    RunUsageError("--video writes .mp4 or .webm files, not \"" + options.video + "\"");
+    throw UsageFailure("run", "--video writes .mp4 or .webm files, not \"" + options.video + "\"");
   }
   if (options.video_fps_given && (options.video_fps < 1 || options.video_fps > vpc::kMaxVideoFps)) {
-    RunUsageError("--video-fps must be a whole number from 1 to " +
-                  std::to_string(vpc::kMaxVideoFps) + ", not " + std::to_string(options.video_fps));
+    throw UsageFailure("run", "--video-fps must be a whole number from 1 to " +
+                                  std::to_string(vpc::kMaxVideoFps) + ", not " +
+                                  std::to_string(options.video_fps));
   }
 }
 
 vpc::RunnerConfig MakeConfig(const RunOptions& options) {
   if (!IsProgram(options.program)) {
-    RunUsageError("unknown program \"" + options.program + "\" (programs: " + ProgramList() + ")");
+    throw UsageFailure(
+        "run", "unknown program \"" + options.program + "\" (programs: " + ProgramList() + ")");
   }
   vpc::RunnerConfig config;
   config.headless = options.headless;
@@ -147,25 +145,27 @@ vpc::RunnerConfig MakeConfig(const RunOptions& options) {
     config.frames = WholeNumberOption("run", "--frames", options.frames, 1, kMaxFrames);
   }
   if (options.keys_given && !options.keys_file.empty()) {
-    RunUsageError("give the keys with --keys or with --keys-file, not both");
+    throw UsageFailure("run", "give the keys with --keys or with --keys-file, not both");
   }
   if (options.keys_given || !options.keys_file.empty()) {
     const std::string list = options.keys_given ? options.keys : ReadKeysFile(options.keys_file);
     const vpc::KeyList keys = vpc::ParseKeyList(list);
     if (!keys.ok()) {
-      RunUsageError(std::string(options.keys_given ? "--keys" : "--keys-file") + ": \"" +
-                    keys.bad_name + "\" (key " + std::to_string(keys.bad_position) +
-                    " of the list) is not a key name; names are a single character, Space, "
-                    "Enter, Esc, Tab, Backspace, F1..F10, Home, End, PgUp, PgDn, Ins, Del, Up, "
-                    "Down, Left, Right, Alt+A..Alt+Z, Ctrl+A..Ctrl+Z, Ctrl+Break");
+      throw UsageFailure(
+          "run", std::string(options.keys_given ? "--keys" : "--keys-file") + ": \"" +
+                     keys.bad_name + "\" (key " + std::to_string(keys.bad_position) +
+                     " of the list) is not a key name; names are a single character, Space, "
+                     "Enter, Esc, Tab, Backspace, F1..F10, Home, End, PgUp, PgDn, Ins, Del, Up, "
+                     "Down, Left, Right, Alt+A..Alt+Z, Ctrl+A..Ctrl+Z, Ctrl+Break");
     }
     config.keys = keys.keys;
   }
   config.recording.scale =
       static_cast<unsigned>(WholeNumberOption("run", "--scale", options.scale, 1, kMaxScale));
   if (options.headless && IsDemo(options.program) && config.frames == 0) {
-    RunUsageError(options.program + " runs until a key is pressed, so a headless run of it " +
-                  "needs --frames N (it then ends after frame N)");
+    throw UsageFailure("run", options.program +
+                                  " runs until a key is pressed, so a headless run of it " +
+                                  "needs --frames N (it then ends after frame N)");
   }
   if (!options.fault.empty()) CheckFault(options.fault);
   config.recording.dump_dir = Absolute("--dump", options.dump);
@@ -177,7 +177,7 @@ vpc::RunnerConfig MakeConfig(const RunOptions& options) {
   config.recording.video_lossless = options.lossless;
   config.file_fault = options.fault;
   if (options.headless && !options.stats.empty()) {
-    RunUsageError("--stats times the window, so it does not go with --headless");
+    throw UsageFailure("run", "--stats times the window, so it does not go with --headless");
   }
   config.stats_file = Absolute("--stats", options.stats);
   config.integer_scale = options.integer_scale;
@@ -240,7 +240,7 @@ void ChooseFolder(const RunOptions& options, const PackLayout& layout, Launch& l
 void Run(RunOptions options) {
   std::optional<LoadedShow> show;
   if (IsShowFile(options.program)) {
-    if (!options.args.empty()) RunUsageError("a show takes no program arguments");
+    if (!options.args.empty()) throw UsageFailure("run", "a show takes no program arguments");
     show = LoadShowOrExit(options.program);
     options.program = show->effect;
     // showtext waits for a key: a headless show gets the Space the tour gives it.
@@ -263,14 +263,14 @@ void Run(RunOptions options) {
   }
   const std::optional<fs::path> executable = FindProgram(layout, options.program);
   if (!executable) {
-    std::cerr << "scrollkit: " << options.program << " is not built or installed (looked in "
-              << layout.programs.string() << ")\n";
-    ExitWith(vpc::exit_status::kNotFound);
+    throw tools::Failure(
+        options.program + " is not built or installed (looked in " + layout.programs.string() + ")",
+        vpc::exit_status::kNotFound);
   }
   launch.executable = *executable;
   launch.args = options.args;
   const int status = RunToEnd(launch);
-  if (status != 0) ExitWith(status);
+  if (status != 0) throw tools::SilentStop(status);
 }
 
 }  // namespace
@@ -350,7 +350,7 @@ void AddRunCommand(CLI::App& app) {
       "when a headless keyboard read finds no key left; 64 for a usage error; 65 for a mistake in "
       "a show file; 70 when a recording cannot be written.\n\n" +
       HostKeysHelp());
-  run->callback([options] { Run(*options); });
+  run->callback(Guarded("", [options] { Run(*options); }));
 }
 
 }  // namespace scrollkit

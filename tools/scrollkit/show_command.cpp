@@ -2,13 +2,13 @@
 #include "tools/scrollkit/show_command.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <utility>
 
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/usage.h"
+#include "tools/shared/output_files.h"
 #include "tools/showlib/show_file.h"
 #include "vpc/core/exit_status.h"
 
@@ -33,18 +33,17 @@ std::string FontNameInShow(const fs::path& show, const std::string& font) {
 
 void WriteNewShow(const NewOptions& options) {
   if (!IsShowFile(options.file)) {
-    UsageError("new", "the show's name must end in .show, not \"" + options.file + "\"");
+    throw UsageFailure("new", "the show's name must end in .show, not \"" + options.file + "\"");
   }
   const showlib::Effect* effect = showlib::FindEffect(options.effect);
   if (effect == nullptr) {
-    UsageError("new", "unknown effect \"" + options.effect +
-                          "\" (effects: " + showlib::EffectList() + ")");
+    throw UsageFailure("new", "unknown effect \"" + options.effect +
+                                  "\" (effects: " + showlib::EffectList() + ")");
   }
   std::error_code error;
-  if (fs::exists(options.file, error)) {
-    std::cerr << "scrollkit: " << options.file
-              << " already exists; it is left as it is (give another name)\n";
-    ExitWith(vpc::exit_status::kUsage);
+  if (fs::symlink_status(options.file, error).type() != fs::file_type::not_found) {
+    throw tools::Failure(options.file + " already exists; it is left as it is (give another name)",
+                         vpc::exit_status::kUsage);
   }
   // A font beside the show or elsewhere is named relative to the show; a
   // name that is neither is left as given (one of the pack's fonts).
@@ -53,26 +52,13 @@ void WriteNewShow(const NewOptions& options) {
   const std::string text = showlib::StarterShow(*effect, font, options.text);
   // Check the show as a later run will, before anything is written.
   const showlib::ShowResult checked = showlib::ParseShow(text, options.file, FindPackLayout().data);
-  if (!checked.show) {
-    std::cerr << "scrollkit: no show written: " << checked.error.message << "\n";
-    ExitWith(vpc::exit_status::kBadData);
-  }
-  const fs::path temporary = options.file + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      std::cerr << "scrollkit: cannot write " << temporary.string() << "\n";
-      fs::remove(temporary, error);
-      ExitWith(vpc::exit_status::kSoftware);
-    }
-  }
-  fs::rename(temporary, options.file, error);
-  if (error) {
-    std::cerr << "scrollkit: cannot write " << options.file << ": " << error.message() << "\n";
-    fs::remove(temporary, error);
-    ExitWith(vpc::exit_status::kSoftware);
+  if (!checked.show)
+    throw tools::Failure("no show written: " + checked.error.message, vpc::exit_status::kBadData);
+  // Written whole beside itself and renamed into place, as every output is.
+  try {
+    tools::WriteFile(options.file, text);
+  } catch (const tools::FileFailure& failure) {
+    throw tools::Failure(failure.what(), vpc::exit_status::kSoftware);
   }
   std::cout << "wrote " << options.file << ": play it with  scrollkit play " << options.file
             << "\n";
@@ -82,20 +68,18 @@ void WriteNewShow(const NewOptions& options) {
 std::shared_ptr<tools::ScratchFolder> MakeScratchFolder() {
   auto folder = std::make_shared<tools::ScratchFolder>("scrollkit-show");
   if (!folder->made()) {
-    std::cerr << "scrollkit: cannot make a folder for the show's font: " << folder->error() << "\n";
-    ExitWith(vpc::exit_status::kSoftware);
+    throw tools::Failure("cannot make a folder for the show's font: " + folder->error(),
+                         vpc::exit_status::kSoftware);
   }
   return folder;
 }
 
 void WriteScratchFile(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    std::cerr << "scrollkit: cannot write " << file.string() << " for the show\n";
-    ExitWith(vpc::exit_status::kSoftware);
+  try {
+    tools::WriteFile(file.string(), bytes);
+  } catch (const tools::FileFailure& failure) {
+    throw tools::Failure(std::string(failure.what()) + " for the show",
+                         vpc::exit_status::kSoftware);
   }
 }
 
@@ -109,8 +93,7 @@ bool IsShowFile(std::string_view name) {
 showlib::Show ReadShowOrExit(const std::string& path) {
   showlib::ShowResult result = showlib::ReadShow(path, FindPackLayout().data);
   if (!result.show) {
-    std::cerr << "scrollkit: " << result.error.Format() << "\n";
-    ExitWith(vpc::exit_status::kBadData);
+    throw tools::Failure(std::string(result.error.Format()), vpc::exit_status::kBadData);
   }
   for (const std::string& warning : result.show->warnings) {
     std::cerr << "scrollkit: " << path << ": warning: " << warning << "\n";
@@ -161,7 +144,7 @@ void AddNewCommand(CLI::App& app) {
       "Then:  scrollkit play NAME.show           in the window\n"
       "       scrollkit run --headless --frames 701 --gif NAME.gif NAME.show\n"
       "An existing file is never replaced.");
-  command->callback([options] { WriteNewShow(*options); });
+  command->callback(Guarded("", [options] { WriteNewShow(*options); }));
 }
 
 }  // namespace scrollkit

@@ -8,14 +8,29 @@
 
 namespace scrollkit {
 
-void UsageError(const std::string& command, const std::string& message) {
-  std::cerr << "scrollkit: " << message << "\n"
-            << "Run 'scrollkit " << command << " --help' for the options.\n";
-  throw CLI::RuntimeError(kUsageStatus);
+tools::Failure UsageFailure(const std::string& command, const std::string& message) {
+  tools::Failure failure(message, kUsageStatus);
+  failure.WithHint("Run 'scrollkit " + command + " --help' for the options.").SpokenBy("");
+  return failure;
 }
 
-void ExitWith(int status) {
-  throw CLI::RuntimeError(status);
+void Report(const tools::Failure& failure, const std::string& speaker) {
+  const std::string message = failure.what();
+  if (message.empty()) return;
+  const std::string who = failure.speaker().value_or(speaker);
+  std::cerr << "scrollkit" << (who.empty() ? "" : " " + who) << ": " << message << "\n";
+  if (!failure.hint().empty()) std::cerr << failure.hint() << "\n";
+}
+
+std::function<void()> Guarded(std::string speaker, std::function<void()> action) {
+  return [speaker = std::move(speaker), action = std::move(action)] {
+    try {
+      action();
+    } catch (const tools::Failure& failure) {
+      Report(failure, speaker);
+      throw CLI::RuntimeError(failure.status());
+    }
+  };
 }
 
 std::uint64_t WholeNumberOption(const std::string& command, const std::string& option,
@@ -25,8 +40,8 @@ std::uint64_t WholeNumberOption(const std::string& command, const std::string& o
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
   if (text.empty() || error != std::errc() || stop != end || value < lowest || value > highest) {
-    UsageError(command, option + " must be a whole number from " + std::to_string(lowest) + " to " +
-                            std::to_string(highest) + ", not \"" + text + "\"");
+    throw UsageFailure(command, option + " must be a whole number from " + std::to_string(lowest) +
+                                    " to " + std::to_string(highest) + ", not \"" + text + "\"");
   }
   return value;
 }
@@ -57,10 +72,10 @@ void CheckCommandWords(CLI::App& app, int argc, char** argv) {
     std::string names;
     for (const CLI::App* command : commands)
       names += (names.empty() ? "" : ", ") + command->get_name();
-    std::cerr << "scrollkit: unknown " << path << "command \"" << word << "\" (" << path
-              << "commands: " << names << ")\n"
-              << "Run 'scrollkit " << path << "--help' for what each does.\n";
-    throw CLI::RuntimeError(kUsageStatus);
+    throw tools::Failure(
+        "unknown " + path + "command \"" + word + "\" (" + path + "commands: " + names + ")",
+        kUsageStatus)
+        .WithHint("Run 'scrollkit " + path + "--help' for what each does.");
   }
 }
 

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
-// How a subcommand ends scrollkit: its status travels as CLI::RuntimeError,
-// which the command line parser turns into the exit status without a word.
+// How a subcommand ends scrollkit: it throws tools::Failure; the command's
+// callback (Guarded) writes the message in the tool's one form and ends
+// with the failure's status, as CLI::RuntimeError, which the command line
+// parser turns into the exit status without a word.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "tools/shared/failure.h"
 #include "vpc/core/exit_status.h"
 
 namespace CLI {
@@ -18,11 +22,19 @@ namespace scrollkit {
 
 inline constexpr int kUsageStatus = vpc::exit_status::kUsage;
 
-// Writes "scrollkit: MESSAGE" and a pointer to the help of `command`, then
-// ends scrollkit with status 64.
-[[noreturn]] void UsageError(const std::string& command, const std::string& message);
-// Ends scrollkit with `status` (nothing is written).
-[[noreturn]] void ExitWith(int status);
+// A mistake on the command line: "scrollkit: MESSAGE" and a pointer to the
+// help of `command`, status 64.
+tools::Failure UsageFailure(const std::string& command, const std::string& message);
+
+// Writes `failure` as scrollkit says it: "scrollkit: MESSAGE", or "scrollkit
+// SPEAKER: MESSAGE" when a command speaks, then its hint line, if any. An
+// empty message writes nothing.
+void Report(const tools::Failure& failure, const std::string& speaker = "");
+
+// `action` as the work of a command that speaks as `speaker` ("" for plain
+// "scrollkit: "): a tools::Failure it throws is reported and ends scrollkit
+// with its status.
+std::function<void()> Guarded(std::string speaker, std::function<void()> action);
 
 // The longest run --frames may ask for: 10,000,000 retraces, about 40 hours.
 inline constexpr std::uint64_t kMaxFrames = 10'000'000;

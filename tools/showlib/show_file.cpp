@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "tools/fontlib/font_file.h"
-#include "tools/interchange/atomic_write.h"
+#include "tools/fontlib/input_file.h"
 #include "tools/interchange/bmfont.h"
 #include "tools/interchange/font_import.h"
 #include "tools/interchange/format_error.h"
@@ -96,11 +96,11 @@ std::vector<std::uint8_t> ReadNamedFile(const toml::node& node, const fs::path& 
   if (fs::is_directory(path, error)) {
     Refuse(node, std::string(kind) + " " + path.string() + " is a folder, not a file");
   }
-  std::string reason;
-  std::vector<std::uint8_t> bytes = fontlib::ReadFileBytes(path.string(), reason);
-  if (!reason.empty())
-    Refuse(node, "cannot read " + std::string(kind) + " " + path.string() + ": " + reason);
-  return bytes;
+  try {
+    return tools::ReadFileBytes(path.string(), fontlib::kSourceInput);
+  } catch (const tools::FileFailure& failure) {
+    Refuse(node, "cannot read " + std::string(kind) + " " + path.string() + ": " + failure.what());
+  }
 }
 
 void CheckGlyphRoom(const toml::node& node, const fs::path& path, const fontlib::FontFile& font) {
@@ -164,7 +164,7 @@ interchange::ImportedFont ImportFont(const toml::node& node, const fs::path& pat
       std::replace(name.begin(), name.end(), '\\', '/');  // names written on Windows
       const fs::path page =
           fs::path(name).is_absolute() ? fs::path(name) : path.parent_path() / name;
-      return interchange::ReadWholeFile(page.string());
+      return tools::ReadFileBytes(page.string(), tools::kAnyInput);
     };
     return interchange::ImportBmFont(read.font, load_page, options);
   } catch (const interchange::FormatError& error) {
@@ -176,10 +176,11 @@ interchange::ImportedFont ImportFont(const toml::node& node, const fs::path& pat
 
 fontlib::Palette CheckPalette(const toml::node& node, const fs::path& path) {
   const std::vector<std::uint8_t> bytes = ReadNamedFile(node, path, "palette");
-  std::string reason;
-  const std::optional<fontlib::Palette> palette = fontlib::ReadPalette(bytes, reason);
-  if (!palette) Refuse(node, "palette " + path.string() + " cannot be used: " + reason);
-  return *palette;
+  try {
+    return fontlib::ReadPalette(bytes);
+  } catch (const tools::Failure& failure) {
+    Refuse(node, "palette " + path.string() + " cannot be used: " + failure.what());
+  }
 }
 
 // The palette beside a font: the same name with .PAL (or .pal, as the
@@ -359,11 +360,12 @@ ShowResult ParseShow(std::string_view text, const std::string& file,
 }
 
 ShowResult ReadShow(const std::string& path, const std::filesystem::path& pack_data) {
-  std::string reason;
-  const std::vector<std::uint8_t> bytes = fontlib::ReadFileBytes(path, reason);
-  if (!reason.empty()) {
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = tools::ReadFileBytes(path, fontlib::kSourceInput);
+  } catch (const tools::FileFailure& failure) {
     ShowResult result;
-    result.error = {path, 1, 1, "cannot read the show: " + reason};
+    result.error = {path, 1, 1, std::string("cannot read the show: ") + failure.what()};
     return result;
   }
   return ParseShow(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),

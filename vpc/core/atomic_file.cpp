@@ -7,9 +7,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+
+#if __has_include(<linux/fs.h>)
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
 
 namespace vpc {
 
@@ -47,12 +54,22 @@ bool IsTemporaryName(std::string_view name) {
   return name.size() == 11 + kRandomPart.size() && name.starts_with(".~") && name[10] == '.';
 }
 
-// Removes `path` when it is a regular file that no writer holds locked.
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes `path` when it is a regular file that no writer holds locked. A
+// writer keeps its temporary locked from its making until it is renamed into
+// place, so a lock taken here is on a file nobody writes; the name is checked
+// to be still that file, since a writer may have renamed it meanwhile.
 void RemoveIfStale(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
-  struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+  struct stat held {};
+  struct stat named {};
+  if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      fstat(fd, &held) == 0 && held.st_nlink > 0 && lstat(path.c_str(), &named) == 0 &&
+      SameFile(held, named)) {
     unlink(path.c_str());
   }
   close(fd);
@@ -101,10 +118,36 @@ std::string TemporaryPattern(const std::string& target) {
 
 int MakeTemporary(const std::string& target, std::string& temporary) {
   RemoveStaleTemporaries(target);
-  temporary = TemporaryPattern(target);
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd >= 0) flock(fd, LOCK_EX);
-  return fd;
+  // Between its making and its lock another writer's sweep may take a new
+  // file for a stale one and remove it; the name is then made again.
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    temporary = TemporaryPattern(target);
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return fd;
+    struct stat held {};
+    struct stat named {};
+    if (flock(fd, LOCK_EX) == 0 && fstat(fd, &held) == 0 && lstat(temporary.c_str(), &named) == 0 &&
+        SameFile(held, named)) {
+      return fd;
+    }
+    close(fd);
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
+bool IsWriteProtected(const std::string& path, const struct stat& info) {
+  if ((info.st_mode & S_IWUSR) == 0 || access(path.c_str(), W_OK) != 0) return true;
+  bool locked = false;
+#if defined(FS_IOC_GETFLAGS)
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  int flags = 0;
+  locked =
+      ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+  close(fd);
+#endif
+  return locked;
 }
 
 void RemoveStaleTemporaries(const std::string& target) {
@@ -134,6 +177,9 @@ bool AtomicFile::Open(const std::filesystem::path& target, std::string& error) {
     if (const std::string kind = NonRegularKind(info.st_mode); !kind.empty()) {
       return fail("it is " + kind + ", not a regular file");
     }
+    // A read-only file stays, as the shell and the programs' own file layer
+    // keep it: renaming over it would replace what its owner protected.
+    if (IsWriteProtected(resolved, info)) return fail("it is read-only");
     mode_ = info.st_mode & 07777;
   } else if (errno != ENOENT) {
     return fail(std::strerror(errno));
@@ -197,9 +243,21 @@ bool AtomicFile::Commit(std::string& error, Durability durability) {
   }
   const bool synced = durability == Durability::kSynced;
   if (Flush() && fchmod(fd_, mode_) == 0 && (!synced || fsync(fd_) == 0)) {
+    // Renamed while still locked: no other writer's sweep takes the
+    // temporary for a stale one before it is in place.
+    const bool renamed = rename(temporary_.c_str(), target_.c_str()) == 0;
+    const int rename_error = errno;
     const int fd = fd_;
     fd_ = -1;
-    if (close(fd) == 0 && rename(temporary_.c_str(), target_.c_str()) == 0) {
+    const bool closed = close(fd) == 0;
+    if (!renamed) errno = rename_error;
+    if (renamed) {
+      temporary_.clear();
+      if (!closed) {
+        Fail(errno);
+        error = "cannot write " + shown_ + ": " + std::strerror(errno_);
+        return false;
+      }
       if (synced) {
         const int folder = open(target_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder >= 0) {
@@ -207,7 +265,6 @@ bool AtomicFile::Commit(std::string& error, Durability durability) {
           close(folder);
         }
       }
-      temporary_.clear();
       return true;
     }
   }
@@ -223,6 +280,50 @@ void AtomicFile::Discard() {
   if (!temporary_.empty()) unlink(temporary_.c_str());
   temporary_.clear();
   buffer_.clear();
+}
+
+namespace {
+
+// A folder held with flock while a set of files is renamed into it.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0) {
+      while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+bool CommitTogether(std::span<AtomicFile* const> files, std::string& error, Durability durability) {
+  // Locked in one order, so that two sets sharing folders never wait on each other.
+  std::vector<std::string> folders;
+  for (const AtomicFile* file : files) folders.push_back(DirectoryOf(file->target().string()));
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  std::vector<std::unique_ptr<FolderLock>> locks;
+  for (const std::string& folder : folders) locks.push_back(std::make_unique<FolderLock>(folder));
+  std::size_t done = 0;
+  for (AtomicFile* file : files) {
+    if (!file->Commit(error, durability)) {
+      if (done > 0) error += " (" + std::to_string(done) + " of the other files were put in place)";
+      for (AtomicFile* rest : files) rest->Discard();
+      return false;
+    }
+    ++done;
+  }
+  return true;
 }
 
 bool WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,

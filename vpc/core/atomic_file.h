@@ -6,11 +6,13 @@
 // file as it was. A target that exists and is not a regular file (a folder,
 // a device, a FIFO, a socket, also behind a symbolic link) is never opened.
 //
-// A temporary file is locked while it is written; one that is not locked is
-// left over from a killed writer and is removed by the next write of the
-// same target.
+// A temporary file is locked from its making until it is renamed into place;
+// one that is not locked is left over from a killed writer and is removed by
+// the next write of the same target. A target its user may not write (a
+// read-only file) is refused, as the programs' own file layer refuses it.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -67,7 +69,20 @@ class AtomicFile {
   mode_t mode_ = 0;
 };
 
+// Puts several files in place as one: each must be written in full first,
+// then all are renamed while every folder they land in is locked (flock on
+// the folder), so two such commits of the same files never interleave and
+// never leave a mixed set. Writers of single files take no such lock; the
+// set is whole against other sets, not against them. A rename that fails
+// after others went through leaves those in place and says so.
+bool CommitTogether(std::span<AtomicFile* const> files, std::string& error,
+                    Durability durability = Durability::kSynced);
+
 // ---- Pieces shared with the DOS file layer ---------------------------------
+
+// A file its user may not write, like DOS's read-only attribute: no owner
+// write bit, no write access, or an immutable or append-only file.
+bool IsWriteProtected(const std::string& path, const struct stat& info);
 
 // Follows symbolic links to the file a write must replace.
 std::string ResolveLinks(std::string path);

@@ -22,14 +22,15 @@ inline constexpr int kHeapOverflow = 203;
 inline constexpr int kInvalidPointer = 204;  // releasing what is not a block
 
 // ---- The host and the runner ------------------------------------------------
-inline constexpr int kNoWindow = 1;         // a window host that cannot show anything
-inline constexpr int kFileFailed = 1;       // a font tool's file cannot be read, used or written
-inline constexpr int kUsage = 64;           // a bad command line or runner request
-inline constexpr int kBadData = 65;         // an input file the tool cannot use
-inline constexpr int kSoftware = 70;        // a recorder or tool that cannot do its work
-inline constexpr int kCannotCreate = 73;    // an output file is there already and is kept
-inline constexpr int kKeysRanOut = 124;     // a headless read found no key left
-inline constexpr int kCannotExecute = 126;  // the program could not be started
-inline constexpr int kNotFound = 127;       // the program is not built or installed
+inline constexpr int kNoWindow = 1;            // a window host that cannot show anything
+inline constexpr int kFileFailed = 1;          // a font tool's file cannot be read, used or written
+inline constexpr int kInterchangeFailure = 1;  // a palette, BMFont or sheet tool's failure
+inline constexpr int kUsage = 64;              // a bad command line or runner request
+inline constexpr int kBadData = 65;            // an input file the tool cannot use
+inline constexpr int kSoftware = 70;           // a recorder or tool that cannot do its work
+inline constexpr int kCannotCreate = 73;       // an output file is there already and is kept
+inline constexpr int kKeysRanOut = 124;        // a headless read found no key left
+inline constexpr int kCannotExecute = 126;     // the program could not be started
+inline constexpr int kNotFound = 127;          // the program is not built or installed
 
 }  // namespace vpc::exit_status

@@ -11,10 +11,6 @@
 // pieces costs one system call per buffer, not per piece. What each read
 // returns, and which call reports an error, are as without the buffer.
 #include <fcntl.h>
-#if __has_include(<linux/fs.h>)
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,22 +101,6 @@ int OpenErrorFor(int error, const std::string& path) {
     default:
       return kAccessDenied;
   }
-}
-
-// A file or folder that may not be written, like DOS's read-only attribute:
-// no owner-write bit, no write access, or an immutable or append-only file.
-bool IsWriteProtected(const std::string& path, const struct stat& info) {
-  if ((info.st_mode & S_IWUSR) == 0 || access(path.c_str(), W_OK) != 0) return true;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  bool locked = false;
-#if defined(FS_IOC_GETFLAGS)
-  int flags = 0;
-  locked =
-      ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
-#endif
-  close(fd);
-  return locked;
 }
 
 std::size_t FreeHandle() {
