@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "vpc/core/signal_temporaries.h"
+
 namespace vpc {
 
 namespace {
@@ -103,7 +105,10 @@ int MakeTemporary(const std::string& target, std::string& temporary) {
   RemoveStaleTemporaries(target);
   temporary = TemporaryPattern(target);
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd >= 0) flock(fd, LOCK_EX);
+  if (fd >= 0) {
+    flock(fd, LOCK_EX);
+    RememberTemporary(temporary.c_str());
+  }
   return fd;
 }
 
@@ -207,6 +212,7 @@ bool AtomicFile::Commit(std::string& error, Durability durability) {
           close(folder);
         }
       }
+      ForgetTemporary(temporary_.c_str());
       temporary_.clear();
       return true;
     }
@@ -220,7 +226,10 @@ bool AtomicFile::Commit(std::string& error, Durability durability) {
 void AtomicFile::Discard() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) unlink(temporary_.c_str());
+  if (!temporary_.empty()) {
+    unlink(temporary_.c_str());
+    ForgetTemporary(temporary_.c_str());
+  }
   temporary_.clear();
   buffer_.clear();
 }

@@ -31,6 +31,7 @@
 #include "vpc/core/exit_status.h"
 #include "vpc/core/file_fault.h"
 #include "vpc/core/machine.h"
+#include "vpc/core/signal_temporaries.h"
 #include "vpc/pc.h"
 
 namespace vpc {
@@ -140,7 +141,10 @@ OpenFileEntry& EntryOf(const pc::File& file, pc::Where where) {
 
 void Discard(OpenFileEntry& entry) {
   if (entry.fd >= 0) close(entry.fd);
-  if (entry.writing) unlink(entry.temporary.c_str());
+  if (entry.writing) {
+    unlink(entry.temporary.c_str());
+    vpc::ForgetTemporary(entry.temporary.c_str());
+  }
   entry = OpenFileEntry{};
 }
 
@@ -157,6 +161,7 @@ int Commit(OpenFileEntry& entry) {
   if (rename(entry.temporary.c_str(), entry.target.c_str()) != 0) {
     return errno == ENOSPC ? kDiskWriteError : kAccessDenied;
   }
+  vpc::ForgetTemporary(entry.temporary.c_str());
   const int folder = open(DirectoryOf(entry.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     fsync(folder);
