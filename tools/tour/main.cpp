@@ -8,6 +8,7 @@
 // --show-request names a runner request (EncodeRunnerConfig) whose show the
 // programs are run with.
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -90,5 +91,11 @@ int main(int argc, char** argv) {
   for (; i < argc; ++i) options.names.emplace_back(argv[i]);
   if (options.names.empty()) Usage("no program to show");
   if (options.programs.empty() || options.data.empty()) Usage("--programs and --data are needed");
+  // The window's SDL turns SIGINT and SIGTERM into a close of the window,
+  // which ends the tour and its program; a hang-up ends them the same way.
+  if (struct sigaction hang_up{};
+      sigaction(SIGHUP, nullptr, &hang_up) == 0 && hang_up.sa_handler == SIG_DFL) {
+    std::signal(SIGHUP, [](int) { std::raise(SIGTERM); });
+  }
   return tour::RunTour(options);
 }
