@@ -36,6 +36,8 @@ const Kill kKills[] = {
     {"CtrlC", {"bars"}, "bars", SIGINT, Target::kJob},
     {"SigtermDuringAShow", {"mine.show"}, "simple", SIGTERM, Target::kScrollkit},
     {"SighupDuringAShow", {"mine.show"}, "simple", SIGHUP, Target::kScrollkit},
+    {"SigtermWhileShowtextWaitsForAKey", {"showtext"}, "showtext", SIGTERM, Target::kScrollkit},
+    {"SighupOnTheMenu", {}, "", SIGHUP, Target::kScrollkit},
     {"SigkillToTheTourWindow", {"bars"}, "bars", SIGKILL, Target::kTourWindow},
 };
 
@@ -104,10 +106,12 @@ TEST_P(TourSignalsTest, EndsTheTourAndItsProgram) {
                        {"XDG_CONFIG_HOME", (dir / "home" / "config").string()},
                        {"TMPDIR", temp.string()}};
   Background job(start);
+  // On the menu no program runs: the tour's window is waited for.
+  const std::string started = *row.program != 0 ? row.program : "scrollkit-tour";
   ASSERT_TRUE(WaitUntil([&] {
-    return FindProcess(job, row.program) > 0 || job.WaitForEnd(std::chrono::milliseconds(0));
+    return FindProcess(job, started) > 0 || job.WaitForEnd(std::chrono::milliseconds(0));
   })) << "the tour did not start "
-      << row.program << ": " << job.Err();
+      << started << ": " << job.Err();
   ASSERT_FALSE(job.WaitForEnd(std::chrono::milliseconds(0))) << job.Err();
 
   switch (row.target) {

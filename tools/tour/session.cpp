@@ -38,6 +38,11 @@ void KeepAcrossExec(int fd) {
 [[noreturn]] void StartChild(const SessionRequest& request, const std::string& runner, int output,
                              std::vector<char*>& argv, pid_t tour) {
   signal(SIGPIPE, SIG_DFL);
+  // The tour reads these from a descriptor; its program takes them itself.
+  sigset_t closing;
+  sigemptyset(&closing);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&closing, signal_number);
+  sigprocmask(SIG_UNBLOCK, &closing, nullptr);
   // A tour that ends in any way (killed too) takes its program with it.
   prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (getppid() != tour) _exit(vpc::exit_status::kCannotExecute);
