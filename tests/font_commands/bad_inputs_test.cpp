@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <string>
 #include <tuple>
 
 #include "tests/font_commands/case_name.h"
@@ -100,6 +102,28 @@ bool MakeBadPath(BadPath kind, const std::filesystem::path& path) {
   return false;
 }
 
+// The first folder on the way to `path` (the path itself too when it is a
+// folder) that the unprivileged user of the unreadable case may not pass
+// through; empty when it may pass through them all.
+std::string FolderClosedToNobody(const std::filesystem::path& path) {
+  constexpr uid_t kNobody = 65534;
+  for (std::filesystem::path folder = std::filesystem::absolute(path);;
+       folder = folder.parent_path()) {
+    struct stat info {};
+    if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      const mode_t pass = info.st_uid == kNobody   ? S_IXUSR
+                          : info.st_gid == kNobody ? S_IXGRP
+                                                   : S_IXOTH;
+      if ((info.st_mode & pass) == 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        return folder.string() + " (mode " + mode + ")";
+      }
+    }
+    if (folder == folder.root_path()) return {};
+  }
+}
+
 class BadInputTest : public testing::TestWithParam<std::tuple<Use, BadPathCase>> {};
 
 TEST_P(BadInputTest, EndsAtOnceWithTheReasonAndChangesNothing) {
@@ -114,6 +138,12 @@ TEST_P(BadInputTest, EndsAtOnceWithTheReasonAndChangesNothing) {
   if (bad.kind == BadPath::kUnreadable && geteuid() == 0) {
     options.as_nobody = true;
     ASSERT_EQ(chmod(dir.path().c_str(), 0711), 0);
+    for (const std::filesystem::path& needed : {dir.path(), sktest::BuildDir() / "scrollkit"}) {
+      if (const std::string closed = FolderClosedToNobody(needed); !closed.empty()) {
+        GTEST_SKIP() << "the unprivileged user cannot reach " << needed.string() << ": " << closed
+                     << " is closed to it";
+      }
+    }
   }
   std::vector<std::string> args = use.args;
   for (std::string& arg : args) {

@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "vpc/core/exit_status.h"
 
@@ -19,26 +21,77 @@ namespace scrollkit {
 
 namespace {
 
-// Ctrl+C at the terminal reaches the program too; the runner stays to report
-// how it ended, as a shell does while it waits for a command.
-class IgnoreTerminalSignals {
+// While the program runs, SIGINT, SIGTERM and SIGHUP sent to scrollkit go on
+// to the program (Ctrl+C at the terminal reaches both; the program takes the
+// second one as the first), and scrollkit waits for it to end: the program
+// removes what it was writing, and scrollkit then ends by the same signal,
+// as a shell expects of a command it waits for. SIGQUIT stays ignored here,
+// as a shell does while it waits.
+std::atomic<pid_t> running_child{0};
+std::atomic<int> received_signal{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+
+void ForwardToChild(int signal_number) {
+  received_signal.store(signal_number);
+  const pid_t child = running_child.load();
+  if (child > 0) kill(child, signal_number);
+}
+
+constexpr int kForwarded[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Ends scrollkit by the signal it received, once everything else has ended
+// as at any exit (scratch folders removed, output flushed).
+void EndByReceivedSignal() {
+  const int signal_number = received_signal.load();
+  if (signal_number == 0) return;
+  std::fflush(nullptr);
+  std::signal(signal_number, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  std::raise(signal_number);
+}
+
+class ForwardSignals {
  public:
-  IgnoreTerminalSignals() {
+  ForwardSignals() {
+    struct sigaction forward {};
+    forward.sa_handler = ForwardToChild;
+    sigemptyset(&forward.sa_mask);
+    forward.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < std::size(kForwarded); ++i) {
+      sigaction(kForwarded[i], nullptr, &old_[i]);
+      // A signal ignored by whoever started scrollkit (nohup) stays ignored.
+      if (old_[i].sa_handler != SIG_IGN) sigaction(kForwarded[i], &forward, nullptr);
+    }
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &old_int_);
     sigaction(SIGQUIT, &ignore, &old_quit_);
   }
-  ~IgnoreTerminalSignals() {
-    sigaction(SIGINT, &old_int_, nullptr);
+  ~ForwardSignals() {
+    running_child.store(0);
+    for (std::size_t i = 0; i < std::size(kForwarded); ++i) {
+      sigaction(kForwarded[i], &old_[i], nullptr);
+    }
     sigaction(SIGQUIT, &old_quit_, nullptr);
+    if (received_signal.load() != 0) {
+      static const bool registered = std::atexit(EndByReceivedSignal) == 0;
+      (void)registered;
+    }
   }
-  IgnoreTerminalSignals(const IgnoreTerminalSignals&) = delete;
-  IgnoreTerminalSignals& operator=(const IgnoreTerminalSignals&) = delete;
+  ForwardSignals(const ForwardSignals&) = delete;
+  ForwardSignals& operator=(const ForwardSignals&) = delete;
+
+  // The program started: a signal that came before it started reaches it now.
+  void Started(pid_t child) {
+    running_child.store(child);
+    if (const int early = received_signal.load(); early != 0) kill(child, early);
+  }
 
  private:
-  struct sigaction old_int_ {};
+  struct sigaction old_[std::size(kForwarded)]{};
   struct sigaction old_quit_ {};
 };
 
@@ -84,7 +137,8 @@ bool CanEnter(const std::string& folder) {
 }
 
 // The program in a process of its own, made without copying this one
-// (posix_spawn), with the terminal's signals back at their defaults.
+// (posix_spawn), with the terminal's signals back at their defaults (the
+// ones scrollkit catches are reset by the start itself).
 int Spawn(const Launch& launch, std::vector<char*>& argv, std::vector<char*>& envp, pid_t& child) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
@@ -131,12 +185,13 @@ int RunToEnd(const Launch& launch) {
   }
 
   std::fflush(nullptr);
-  IgnoreTerminalSignals ignore;
+  ForwardSignals forward;
   pid_t child = -1;
   if (const int error = Spawn(launch, argv, envp, child); error != 0) {
     std::fprintf(stderr, "scrollkit: cannot start %s: %s\n", name.c_str(), std::strerror(error));
     return vpc::exit_status::kCannotExecute;
   }
+  forward.Started(child);
 
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {

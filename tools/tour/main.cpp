@@ -7,7 +7,11 @@
 //                  [--all-keys NAME]... [--show-request FILE] -- NAME...
 // --show-request names a runner request (EncodeRunnerConfig) whose show the
 // programs are run with.
+#include <signal.h>
+#include <sys/signalfd.h>
+
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -90,5 +94,27 @@ int main(int argc, char** argv) {
   for (; i < argc; ++i) options.names.emplace_back(argv[i]);
   if (options.names.empty()) Usage("no program to show");
   if (options.programs.empty() || options.data.empty()) Usage("--programs and --data are needed");
-  return tour::RunTour(options);
+  // SIGINT, SIGTERM and SIGHUP are read from a descriptor the tour waits on:
+  // each closes the tour as its window's close does, its program is asked
+  // to end (and stopped when it does not), and the tour then ends by the
+  // same signal. A signal ignored by whoever started the tour stays so.
+  sigset_t closing;
+  sigemptyset(&closing);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction current {};
+    if (sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+      sigaddset(&closing, signal_number);
+    }
+  }
+  sigprocmask(SIG_BLOCK, &closing, nullptr);
+  options.signals = signalfd(-1, &closing, SFD_CLOEXEC | SFD_NONBLOCK);
+  int signal_number = 0;
+  const int status = tour::RunTour(options, signal_number);
+  if (signal_number != 0) {
+    std::fflush(nullptr);
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+    sigprocmask(SIG_UNBLOCK, &closing, nullptr);
+  }
+  return status;
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -26,14 +27,25 @@ using vpc::tour::Message;
 using vpc::tour::MessageKind;
 
 constexpr auto kShortWait = std::chrono::milliseconds(5);
+// The last line is kept for the page of a stopped program: its start is
+// all a page shows, so an endless line costs no more than this.
+constexpr std::size_t kLongestKeptLine = 4096;
 
 void KeepAcrossExec(int fd) {
   fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) & ~FD_CLOEXEC);
 }
 
 [[noreturn]] void StartChild(const SessionRequest& request, const std::string& runner, int output,
-                             std::vector<char*>& argv) {
+                             std::vector<char*>& argv, pid_t tour) {
   signal(SIGPIPE, SIG_DFL);
+  // The tour reads these from a descriptor; its program takes them itself.
+  sigset_t closing;
+  sigemptyset(&closing);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&closing, signal_number);
+  sigprocmask(SIG_UNBLOCK, &closing, nullptr);
+  // A tour that ends in any way (killed too) takes its program with it.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != tour) _exit(vpc::exit_status::kCannotExecute);
   if (chdir(request.folder.c_str()) != 0) {
     std::fprintf(stderr, "scrollkit: cannot enter %s: %s\n", request.folder.c_str(),
                  std::strerror(errno));
@@ -88,8 +100,9 @@ std::unique_ptr<Session> Session::Start(SessionRequest request, std::string& err
   argv.push_back(nullptr);
 
   std::fflush(nullptr);
+  const pid_t tour = getpid();
   const pid_t child = fork();
-  if (child == 0) StartChild(request, runner, output[1], argv);
+  if (child == 0) StartChild(request, runner, output[1], argv, tour);
   close(link[1]);
   close(output[1]);
   if (child < 0) {
@@ -199,7 +212,7 @@ void Session::TakeOutput() {
       if (buffer[i] == '\n') {
         if (!line_.empty()) last_line_ = line_;
         line_.clear();
-      } else {
+      } else if (line_.size() < kLongestKeptLine) {
         line_.push_back(buffer[i]);
       }
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tools/tour/tour.h"
 
+#include <poll.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "tools/shared/scratch_folder.h"
 #include "tools/tour/canvas.h"
@@ -31,6 +34,7 @@ namespace {
 
 constexpr auto kOverlayTime = std::chrono::seconds(3);
 constexpr auto kBlackHold = std::chrono::seconds(1);
+constexpr auto kQuitGrace = std::chrono::seconds(3);
 // The text cursor blinks at the pace of the window host's.
 constexpr auto kCursorPhase =
     std::chrono::nanoseconds(vpc::kCursorPhase * 1'000'000'000ull / vpc::kDotsPerSecond);
@@ -60,11 +64,17 @@ class Tour {
     }
     while (!done_) {
       const std::span<pollfd> fds = session_ ? session_->WaitFds() : std::span<pollfd>{};
-      Handle(window_.Wait(Timeout(), fds));
+      waits_.assign(fds.begin(), fds.end());
+      if (o_.signals >= 0) waits_.push_back({o_.signals, POLLIN, 0});
+      Handle(window_.Wait(Timeout(), waits_));
+      std::copy_n(waits_.begin(), fds.size(), fds.begin());
+      if (o_.signals >= 0 && waits_.back().revents != 0) TakeSignal();
       Follow();
     }
     return status_;
   }
+
+  int signal_number() const { return signal_number_; }
 
  private:
   static constexpr const char* kTitle = "scrollkit tour";
@@ -186,18 +196,30 @@ class Tour {
   }
 
   // ---- Events ------------------------------------------------------------------
+  // SIGINT, SIGTERM or SIGHUP: the tour closes as when its window is closed.
+  void TakeSignal() {
+    signalfd_siginfo info{};
+    if (read(o_.signals, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) return;
+    if (signal_number_ == 0) signal_number_ = static_cast<int>(info.ssi_signo);
+    Close();
+  }
+
+  void Close() {
+    if (session_) {
+      quitting_ = true;
+      if (!quit_by_) quit_by_ = Clock::now() + kQuitGrace;
+      session_->Send({.kind = vpc::tour::MessageKind::kClose});
+    } else {
+      done_ = true;
+    }
+  }
+
   void Handle(const TourEvent& event) {
     switch (event.kind) {
       case TourEvent::Kind::kKey:
         return OnKey(event.key);
       case TourEvent::Kind::kClose:
-        if (session_) {
-          quitting_ = true;
-          session_->Send({.kind = vpc::tour::MessageKind::kClose});
-        } else {
-          done_ = true;
-        }
-        return;
+        return Close();
       case TourEvent::Kind::kScreenshot: {
         int w = 0;
         int h = 0;
@@ -257,6 +279,7 @@ class Tour {
   // ---- The running program -------------------------------------------------------
   // How long the window may wait: until the cursor blinks or the overlay goes.
   int Timeout() const {
+    if (quit_by_) return MillisecondsUntil(*quit_by_);
     if (page_ != Page::kProgram || !session_) return -1;
     std::optional<Clock::time_point> wake;
     if (session_->HasPresented() && CursorShows(state_)) {
@@ -265,7 +288,11 @@ class Tour {
     }
     if (overlay_until_ && (!wake || *overlay_until_ < *wake)) wake = overlay_until_;
     if (!wake) return -1;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now());
+    return MillisecondsUntil(*wake);
+  }
+
+  static int MillisecondsUntil(Clock::time_point wake) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now());
     return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
   }
 
@@ -273,6 +300,12 @@ class Tour {
   // it ended.
   void Follow() {
     if (!session_) return;
+    // A program that does not end when the window closes (or a signal
+    // closes it) does not keep the tour: the session stops it.
+    if (quit_by_ && Clock::now() >= *quit_by_) {
+      done_ = true;
+      return;
+    }
     for (const vpc::tour::Message& message : session_->TakeMessages()) {
       switch (message.kind) {
         case vpc::tour::MessageKind::kTone:
@@ -391,16 +424,22 @@ class Tour {
   bool drawn_valid_ = false;
   bool overlay_drawn_ = false;
   bool quitting_ = false;
+  std::optional<Clock::time_point> quit_by_;  // when a program asked to close must be gone
+  std::vector<pollfd> waits_;                 // the session's and the signals' descriptors
+  int signal_number_ = 0;                     // the signal that closed the tour
   bool done_ = false;
   int status_ = 0;
 };
 
 }  // namespace
 
-int RunTour(const TourOptions& options) {
+int RunTour(const TourOptions& options, int& signal_number) {
+  signal_number = 0;
   if (options.names.empty()) return vpc::exit_status::kNotFound;
   Tour tour(options);
-  return tour.Run();
+  const int status = tour.Run();
+  signal_number = tour.signal_number();
+  return status;
 }
 
 }  // namespace tour

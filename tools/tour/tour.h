@@ -26,10 +26,14 @@ struct TourOptions {
   std::uint64_t frames = 0;    // each demo ends after frame N (0: at a key)
   std::filesystem::path font;  // what glyedit edits (no extension); empty: a copy of FONT000
   vpc::ShowSubstitution show;  // a show's text and files for the programs (scrollkit play X.show)
+  // A signalfd of SIGINT, SIGTERM and SIGHUP (blocked): one of them closes
+  // the tour as its window's close does. -1: none.
+  int signals = -1;
 };
 
 // Runs the tour until it ends; its exit status (a program's error status
-// when a tour without a menu ended on it).
-int RunTour(const TourOptions& options);
+// when a tour without a menu ended on it). `signal_number` is the signal
+// that ended it, 0 when none did.
+int RunTour(const TourOptions& options, int& signal_number);
 
 }  // namespace tour

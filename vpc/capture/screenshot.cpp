@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "vpc/capture/screenshot.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -11,6 +15,7 @@
 #include "vpc/capture/gif_recorder.h"
 #include "vpc/capture/picture.h"
 #include "vpc/core/machine.h"
+#include "vpc/core/signal_temporaries.h"
 
 namespace vpc {
 
@@ -92,6 +97,74 @@ std::vector<std::uint32_t> ScaleSharp(std::span<const std::uint32_t> pixels, int
   return out;
 }
 
+// The first free NAME-NNN from NNN = `n` on; `n` is left at its number.
+fs::path FreeCaptureNameFrom(const fs::path& folder, std::string_view program,
+                             std::span<const std::string_view> endings, unsigned& n) {
+  for (;; ++n) {
+    char number[16];
+    std::snprintf(number, sizeof number, "-%03u", n);
+    const std::string stem = std::string(program) + number;
+    bool free = true;
+    std::error_code error;
+    for (const std::string_view ending : endings) {
+      if (fs::exists(folder / (stem + std::string(ending)), error)) free = false;
+    }
+    if (free) return folder / stem;
+  }
+}
+
+// A capture's number, taken by creating its first file (empty until it is
+// written) where no other window can create it too: two windows of one
+// program in one folder never write the same NAME-NNN. Until the capture is
+// written the empty file is only a claim, removed when the capture fails or
+// a signal ends the program.
+class CaptureClaim {
+ public:
+  CaptureClaim(const fs::path& folder, std::string_view program,
+               std::span<const std::string_view> endings) {
+    for (unsigned from = 1;; ++from) {
+      stem_ = FreeCaptureNameFrom(folder, program, endings, from);
+      claim_ = stem_.string() + std::string(endings.front());
+      const int fd = open(claim_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        close(fd);
+        RememberTemporary(claim_.c_str());
+        return;
+      }
+      // Taken since it was looked at: the next number. Any other reason
+      // (no such folder, no permission) is the writer's to report.
+      if (errno != EEXIST) {
+        claim_.clear();
+        return;
+      }
+    }
+  }
+  ~CaptureClaim() {
+    if (claim_.empty()) return;
+    ForgetTemporary(claim_.c_str());
+    // The capture failed: its number is free again.
+    struct stat info {};
+    if (stat(claim_.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0) {
+      unlink(claim_.c_str());
+    }
+  }
+  CaptureClaim(const CaptureClaim&) = delete;
+  CaptureClaim& operator=(const CaptureClaim&) = delete;
+
+  const fs::path& stem() const { return stem_; }
+  // The capture is about to be written over the claim: a signal from now on
+  // must not remove what may already be the capture.
+  void Keep() {
+    if (!claim_.empty()) ForgetTemporary(claim_.c_str());
+  }
+  // The capture is written: the file is no longer a claim.
+  void Done() { claim_.clear(); }
+
+ private:
+  fs::path stem_;
+  std::string claim_;
+};
+
 }  // namespace
 
 // Forwards the machine's pictures to the recording that is going on, if any.
@@ -112,45 +185,42 @@ class RecordingSwitch final : public Observer {
   void Toggle(const fs::path& folder) {
     if (recorder_) return Stop(State());
     const std::array<std::string_view, 1> endings{".gif"};
-    const fs::path file = FreeCaptureName(folder, program_, endings).string() + ".gif";
+    auto claim = std::make_unique<CaptureClaim>(folder, program_, endings);
+    const fs::path file = claim->stem().string() + ".gif";
     auto recorder = std::make_unique<GifRecorder>(file.string(), 1);
     if (!recorder->ok()) {
       std::fprintf(stderr, "%s: %s\n", program_.c_str(), recorder->error().c_str());
       return;
     }
     recorder_ = std::move(recorder);
+    claim_ = std::move(claim);
     std::fprintf(stderr, "%s: recording %s (Ctrl+Alt+F5 or F12 ends it)\n", program_.c_str(),
                  file.filename().c_str());
   }
 
  private:
   void Stop(const MachineState& state) {
+    if (claim_) claim_->Keep();
     if (recorder_->Finish(&state)) {
+      if (claim_) claim_->Done();
       std::fprintf(stderr, "%s: wrote %s\n", program_.c_str(),
                    fs::path(recorder_->path()).filename().c_str());
     } else {
       std::fprintf(stderr, "%s: %s\n", program_.c_str(), recorder_->error().c_str());
     }
     recorder_.reset();
+    claim_.reset();
   }
 
   std::string program_;
   std::unique_ptr<GifRecorder> recorder_;
+  std::unique_ptr<CaptureClaim> claim_;
 };
 
 fs::path FreeCaptureName(const fs::path& folder, std::string_view program,
                          std::span<const std::string_view> endings) {
-  for (unsigned n = 1;; ++n) {
-    char number[16];
-    std::snprintf(number, sizeof number, "-%03u", n);
-    const std::string stem = std::string(program) + number;
-    bool free = true;
-    std::error_code error;
-    for (const std::string_view ending : endings) {
-      if (fs::exists(folder / (stem + std::string(ending)), error)) free = false;
-    }
-    if (free) return folder / stem;
-  }
+  unsigned n = 1;
+  return FreeCaptureNameFrom(folder, program, endings, n);
 }
 
 Captures::Captures(std::string program, fs::path folder)
@@ -174,7 +244,8 @@ bool Captures::WriteScreenshot(std::span<const std::uint32_t> pixels, int width,
     return false;
   }
   const std::array<std::string_view, 2> endings{".png", "-4x3.png"};
-  const fs::path stem = FreeCaptureName(Folder(), program_, endings);
+  CaptureClaim claim(Folder(), program_, endings);
+  const fs::path& stem = claim.stem();
   const std::string plain = stem.string() + ".png";
   const std::string wide = stem.string() + "-4x3.png";
 
@@ -185,11 +256,13 @@ bool Captures::WriteScreenshot(std::span<const std::uint32_t> pixels, int width,
   const std::vector<std::uint32_t> scaled = ScaleSharp(pixels, width, height, width43, height43);
 
   std::string error;
+  claim.Keep();
   if (!WritePng(plain, ToPicture(pixels, width, height), error) ||
       !WritePng(wide, ToPicture(scaled, width43, height43), error)) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
     return false;
   }
+  claim.Done();
   std::fprintf(stderr, "%s: wrote %s and %s\n", name.c_str(), fs::path(plain).filename().c_str(),
                fs::path(wide).filename().c_str());
   return true;

@@ -18,6 +18,8 @@
 #include <sys/ioctl.h>
 #endif
 
+#include "vpc/core/signal_temporaries.h"
+
 namespace vpc {
 
 namespace {
@@ -128,6 +130,7 @@ int MakeTemporary(const std::string& target, std::string& temporary) {
     struct stat named {};
     if (flock(fd, LOCK_EX) == 0 && fstat(fd, &held) == 0 && lstat(temporary.c_str(), &named) == 0 &&
         SameFile(held, named)) {
+      RememberTemporary(temporary.c_str());
       return fd;
     }
     close(fd);
@@ -252,6 +255,7 @@ bool AtomicFile::Commit(std::string& error, Durability durability) {
     const bool closed = close(fd) == 0;
     if (!renamed) errno = rename_error;
     if (renamed) {
+      ForgetTemporary(temporary_.c_str());
       temporary_.clear();
       if (!closed) {
         Fail(errno);
@@ -277,7 +281,10 @@ bool AtomicFile::Commit(std::string& error, Durability durability) {
 void AtomicFile::Discard() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) unlink(temporary_.c_str());
+  if (!temporary_.empty()) {
+    unlink(temporary_.c_str());
+    ForgetTemporary(temporary_.c_str());
+  }
   temporary_.clear();
   buffer_.clear();
 }

@@ -27,6 +27,7 @@
 #include "vpc/core/exit_status.h"
 #include "vpc/core/file_fault.h"
 #include "vpc/core/machine.h"
+#include "vpc/core/signal_temporaries.h"
 #include "vpc/pc.h"
 
 namespace vpc {
@@ -120,7 +121,10 @@ OpenFileEntry& EntryOf(const pc::File& file, pc::Where where) {
 
 void Discard(OpenFileEntry& entry) {
   if (entry.fd >= 0) close(entry.fd);
-  if (entry.writing) unlink(entry.temporary.c_str());
+  if (entry.writing) {
+    unlink(entry.temporary.c_str());
+    vpc::ForgetTemporary(entry.temporary.c_str());
+  }
   entry = OpenFileEntry{};
 }
 
@@ -137,6 +141,7 @@ int Commit(OpenFileEntry& entry) {
   if (rename(entry.temporary.c_str(), entry.target.c_str()) != 0) {
     return errno == ENOSPC ? kDiskWriteError : kAccessDenied;
   }
+  vpc::ForgetTemporary(entry.temporary.c_str());
   const int folder = open(DirectoryOf(entry.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     fsync(folder);

@@ -2,9 +2,11 @@
 #include "vpc/runner/boot.h"
 
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "vpc/core/file_fault.h"
 #include "vpc/core/machine.h"
 #include "vpc/core/show.h"
+#include "vpc/core/signal_temporaries.h"
 #include "vpc/hosts/host_factories.h"
 #include "vpc/runner/runner_config.h"
 
@@ -97,6 +100,14 @@ void Boot(int argc, char** argv) {
     parts.host = MakeWindowHost(program, *parts.captures, window);
   }
   InstallHost(parts.host.get());
+  // An interrupted program leaves no temporary of a recording, a dump or a
+  // file it was writing. The window's SDL turns SIGINT and SIGTERM into a
+  // close of the window, after which the program ends and its recordings
+  // are finished as at any other end; only SIGHUP is left to the handler.
+  static constexpr int kHangUp[] = {SIGHUP};
+  RemoveTemporariesOnSignals(config.headless || config.tour_socket >= 0
+                                 ? InterruptingSignals()
+                                 : std::span<const int>(kHangUp));
   parts.recorders = MakeRecorders(config.recording);
   for (const auto& recorder : parts.recorders) AddObserver(recorder.get());
   SetKeyScript(config.keys);

@@ -14,6 +14,7 @@
 #include "vpc/capture/picture.h"
 #include "vpc/core/atomic_file.h"
 #include "vpc/core/machine.h"
+#include "vpc/core/signal_temporaries.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -182,6 +183,7 @@ class VideoEncoder {
       if (rename(temporary_.c_str(), target_.c_str()) != 0) {
         Fail(std::strerror(errno));
       } else {
+        ForgetTemporary(temporary_.c_str());
         temporary_.clear();
       }
     }
@@ -194,7 +196,10 @@ class VideoEncoder {
     io_.reset();
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
-    if (!temporary_.empty()) unlink(temporary_.c_str());
+    if (!temporary_.empty()) {
+      unlink(temporary_.c_str());
+      ForgetTemporary(temporary_.c_str());
+    }
     temporary_.clear();
   }
 

@@ -60,13 +60,44 @@ TourWindow::~TourWindow() {
   if (parts_->video_started) SDL_Quit();
 }
 
+namespace {
+
+// What the window host says when it finds no display, for the tour.
+constexpr const char* kNoDisplay =
+    "no display to open the window on: neither DISPLAY (X11) nor WAYLAND_DISPLAY is set. Run it "
+    "from a desktop session, or without a window: scrollkit play --headless --frames N";
+
+bool HaveDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = SDL_getenv(name);
+    if (value != nullptr && *value != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool TourWindow::Open(const std::string& title, std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  const char* asked_driver = SDL_getenv("SDL_VIDEODRIVER");
+  const bool driver_asked = asked_driver != nullptr && *asked_driver != 0;
+  if (!driver_asked && !HaveDisplay()) {
+    error = kNoDisplay;
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot start the video: ") + SDL_GetError();
     return false;
   }
   parts_->video_started = true;
+  // SDL falls back to drivers that show nothing (a display that is named but
+  // not there); only a user asks for them.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver_asked && driver != nullptr &&
+      (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+    error = kNoDisplay;
+    return false;
+  }
   if (!parts_->screen.Open(title, kStartWidth, kStartHeight)) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
