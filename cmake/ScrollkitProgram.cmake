@@ -25,7 +25,7 @@ function(scrollkit_program name)
   cmake_parse_arguments(ARG "SHOW" "KIND;FONT;DESCRIPTION" "SOURCES;LIBS" ${ARGN})
   scrollkit_roster_add(${name} KIND "${ARG_KIND}" FONT "${ARG_FONT}"
                        DESCRIPTION "${ARG_DESCRIPTION}" SHOW ${ARG_SHOW}
-                       UNPARSED "${ARG_UNPARSED_ARGUMENTS}" SOURCES "${ARG_SOURCES}")
+                       UNPARSED ${ARG_UNPARSED_ARGUMENTS} SOURCES ${ARG_SOURCES})
   add_executable(${name} ${ARG_SOURCES})
   if(EMSCRIPTEN)
     target_link_libraries(${name} PRIVATE vpc_main_web ${ARG_LIBS})

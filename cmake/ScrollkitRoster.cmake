@@ -22,17 +22,20 @@
 # stops the configure step.
 set(SCROLLKIT_ROSTER_KINDS demo text editor)
 
-function(_scrollkit_roster_fail message)
-  message(FATAL_ERROR "${CMAKE_CURRENT_LIST_FILE}: ${message}")
+# Stops the configure step: the file of the statement, then the reason (its
+# arguments, joined).
+function(_scrollkit_roster_fail)
+  string(JOIN "" reason ${ARGV})
+  message(FATAL_ERROR "${CMAKE_CURRENT_LIST_FILE}: ${reason}")
 endfunction()
 
 # Called by scrollkit_program(): checks the statement and enters it.
 function(scrollkit_roster_add name)
-  cmake_parse_arguments(ARG "" "KIND;FONT;DESCRIPTION;SHOW;UNPARSED;SOURCES" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "KIND;FONT;DESCRIPTION;SHOW" "UNPARSED;SOURCES" ${ARGN})
   set(where "scrollkit_program(${name})")
   get_property(read_in GLOBAL PROPERTY SCROLLKIT_ROSTER_READ_IN)
   if(read_in)
-    _scrollkit_roster_fail("${where} comes after ${read_in} read the roster; state every "
+    _scrollkit_roster_fail("${where} comes after ${read_in} read the roster: state every "
                            "program before anything reads the roster")
   endif()
   if(NOT name MATCHES "^[a-z][a-z0-9_]*$")
@@ -43,10 +46,14 @@ function(scrollkit_roster_add name)
     _scrollkit_roster_fail("${where} is stated twice")
   endif()
   if(ARG_UNPARSED)
-    _scrollkit_roster_fail("${where}: unknown arguments: ${ARG_UNPARSED}")
+    string(JOIN " " unparsed ${ARG_UNPARSED})
+    _scrollkit_roster_fail("${where}: unknown arguments: ${unparsed}")
   endif()
   if(NOT ARG_SOURCES)
     _scrollkit_roster_fail("${where} names no SOURCES")
+  endif()
+  if("${ARG_KIND}" STREQUAL "")
+    _scrollkit_roster_fail("${where} names no KIND: demo, text or editor")
   endif()
   if(NOT "${ARG_KIND}" IN_LIST SCROLLKIT_ROSTER_KINDS)
     _scrollkit_roster_fail("${where}: KIND is one of demo, text, editor, not \"${ARG_KIND}\"")
