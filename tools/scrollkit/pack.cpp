@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+
+#include "roster_programs.h"
 
 #ifndef SCROLLKIT_INSTALL_BINDIR
 #define SCROLLKIT_INSTALL_BINDIR "bin"
@@ -22,24 +25,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<std::string_view, 11> kPrograms{"simple",   "sinestrip", "bouncer", "linked",
-                                                     "pingpong", "colwave",   "flybar",  "bars",
-                                                     "water",    "showtext",  "glyedit"};
+// The names of the roster's programs that `keep` holds for, in its order.
+template <bool (*keep)(const roster::Program&)>
+constexpr auto NamesWhere() {
+  constexpr auto count = static_cast<std::size_t>(std::ranges::count_if(roster::kPrograms, keep));
+  std::array<std::string_view, count> names{};
+  std::size_t next = 0;
+  for (const roster::Program& program : roster::kPrograms) {
+    if (keep(program)) names[next++] = program.name;
+  }
+  return names;
+}
 
-// The font (NAME.GLY with NAME.PAL) each program loads from its folder;
-// linked and pingpong carry theirs inside, glyedit edits the one it is given.
-struct ProgramData {
-  std::string_view program;
-  std::string_view font;
-};
-constexpr std::array<ProgramData, 8> kProgramData{{{"simple", "FONT000"},
-                                                   {"sinestrip", "FONT003"},
-                                                   {"bouncer", "FONT099"},
-                                                   {"colwave", "FONT010"},
-                                                   {"flybar", "FONT010"},
-                                                   {"bars", "FONT010"},
-                                                   {"water", "FONT005"},
-                                                   {"showtext", "FONT018"}}};
+constexpr bool AnyProgram(const roster::Program&) {
+  return true;
+}
+constexpr bool ADemo(const roster::Program& program) {
+  return program.kind == roster::Kind::kDemo;
+}
+// The tour plays the demos and the text screens, not the editor.
+constexpr bool OnTheTour(const roster::Program& program) {
+  return program.kind != roster::Kind::kEditor;
+}
+
+constexpr auto kPrograms = NamesWhere<AnyProgram>();
+constexpr auto kDemos = NamesWhere<ADemo>();
+constexpr auto kTour = NamesWhere<OnTheTour>();
 
 fs::path SelfFolder() {
   std::error_code error;
@@ -63,10 +74,10 @@ std::span<const std::string_view> ProgramNames() {
   return kPrograms;
 }
 std::span<const std::string_view> DemoNames() {
-  return std::span(kPrograms).first(9);
+  return kDemos;
 }
 std::span<const std::string_view> TourNames() {
-  return std::span(kPrograms).first(10);
+  return kTour;
 }
 
 bool IsProgram(std::string_view name) {
@@ -88,17 +99,17 @@ std::string ProgramList() {
 }
 
 std::optional<std::string_view> ProgramFont(std::string_view program) {
-  for (const ProgramData& data : kProgramData) {
-    if (data.program == program) return data.font;
+  for (const roster::Program& entry : roster::kPrograms) {
+    if (entry.name == program && !entry.font.empty()) return entry.font;
   }
   return std::nullopt;
 }
 
 std::vector<std::string_view> PackFontNames() {
   std::vector<std::string_view> names;
-  for (const ProgramData& data : kProgramData) {
-    if (std::find(names.begin(), names.end(), data.font) == names.end()) {
-      names.push_back(data.font);
+  for (const roster::Program& entry : roster::kPrograms) {
+    if (!entry.font.empty() && std::find(names.begin(), names.end(), entry.font) == names.end()) {
+      names.push_back(entry.font);
     }
   }
   std::sort(names.begin(), names.end());

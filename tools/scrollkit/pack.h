@@ -11,11 +11,14 @@
 
 namespace scrollkit {
 
+// The lists come from the roster, the programs' scrollkit_program()
+// statements in the build (cmake/ScrollkitProgram.cmake).
+
 // Every program `scrollkit run` knows, in the order of the tour.
 std::span<const std::string_view> ProgramNames();
-// The nine scrolling demos, which run until a key is waiting.
+// The scrolling demos, which run until a key is waiting.
 std::span<const std::string_view> DemoNames();
-// The demos `scrollkit play` shows, in order.
+// The demos and text screens `scrollkit play` shows, in order.
 std::span<const std::string_view> TourNames();
 
 bool IsProgram(std::string_view name);
@@ -24,7 +27,8 @@ bool IsDemo(std::string_view name);
 std::string ProgramList();
 
 // The font a program loads from its folder (NAME for NAME.GLY and NAME.PAL),
-// nullopt for linked and pingpong (theirs are inside) and glyedit.
+// nullopt for one that names none (linked and pingpong carry theirs inside,
+// glyedit edits the one it is given).
 std::optional<std::string_view> ProgramFont(std::string_view program);
 // The fonts of the pack's data folder: FONT000, FONT003, ...
 std::vector<std::string_view> PackFontNames();

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "roster_programs.h"
 #include "tools/fontlib/font_file.h"
 #include "tools/fontlib/input_file.h"
 #include "tools/interchange/bmfont.h"
@@ -24,16 +25,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<Effect, 8> kEffects{{
-    {"simple", false, "FONT000"},
-    {"sinestrip", false, "FONT003"},
-    {"bouncer", false, "FONT099"},
-    {"colwave", false, "FONT010"},
-    {"flybar", false, "FONT010"},
-    {"bars", false, "FONT010"},
-    {"water", false, "FONT005"},
-    {"showtext", true, "FONT018"},
-}};
+// The roster's programs that take a show, in its order; a text screen draws
+// lines.
+constexpr auto kEffects = [] {
+  constexpr auto count = static_cast<std::size_t>(std::ranges::count_if(
+      roster::kPrograms, [](const roster::Program& program) { return program.takes_show; }));
+  std::array<Effect, count> effects{};
+  std::size_t next = 0;
+  for (const roster::Program& program : roster::kPrograms) {
+    if (program.takes_show) {
+      effects[next++] = {program.name, program.kind == roster::Kind::kText, program.font};
+    }
+  }
+  return effects;
+}();
 
 constexpr std::array<std::string_view, 6> kKeys{"effect", "text",    "lines",
                                                 "font",   "palette", "grid"};

@@ -2,10 +2,11 @@
 // Makes the site: index.html and one self-contained page per program (the
 // program's module with its wasm, its data files, the page's script and
 // style, all inside one .html).
-//   node make_site.mjs --programs DIR --data NATIVE_BUILD --root TREE --out DIR
-//                      [--shows DIR] NAME...
-// What each program is comes from the tree itself: its line from the README's
-// table of programs, the font a demo plays from its LoadFont call. The shows
+//   node make_site.mjs --programs DIR --data NATIVE_BUILD --root TREE --roster FILE
+//                      --out DIR [--shows DIR] NAME...
+// What each program is comes from the roster the build wrote (--roster, made
+// from the programs' scrollkit_program statements): its line and the font a
+// demo plays. The shows
 // of --shows (NAME.show, with NAME.png as their picture) are listed too; their
 // pages are made by `scrollkit page` from the effects' pages.
 import fs from 'node:fs';
@@ -25,24 +26,24 @@ function parseArguments(argv) {
     if (argv[i].startsWith('--')) options[argv[i].slice(2)] = argv[++i];
     else options.names.push(argv[i]);
   }
-  for (const needed of ['programs', 'data', 'root', 'out']) {
+  for (const needed of ['programs', 'data', 'root', 'roster', 'out']) {
     if (!options[needed]) throw new Error('make_site: --' + needed + ' is missing');
   }
   return options;
 }
 
-// | `simple` | the text runs along ... |
-function programLines(readme) {
-  const lines = {};
-  for (const match of readme.matchAll(/^\| `(\w+)` \| (.+?) \|$/gm)) lines[match[1]] = match[2];
-  return lines;
-}
-
-function demoFont(root, name) {
-  const file = path.join(root, 'demos', name + '.cpp');
-  if (!fs.existsSync(file)) return null;
-  const match = fs.readFileSync(file, 'utf8').match(/LoadFont\("(\w+)"/);
-  return match ? match[1] : null;
+// {"programs": [{"name": "simple", "font": "FONT000", "description": "...", ...}]}
+function readRoster(file) {
+  let programs;
+  try {
+    programs = JSON.parse(fs.readFileSync(file, 'utf8')).programs;
+  } catch (error) {
+    throw new Error(`make_site: cannot read the roster ${file}: ${error.message}`);
+  }
+  if (!Array.isArray(programs)) throw new Error(`make_site: the roster ${file} lists no programs`);
+  const roster = {};
+  for (const program of programs) roster[program.name] = program;
+  return roster;
 }
 
 function escapeHtml(text) {
@@ -109,7 +110,7 @@ function packFonts(data) {
   return fs.readdirSync(data).filter((name) => /^FONT\d+\.GLY$/.test(name)).map((name) => name.slice(0, -4)).sort();
 }
 
-function makePage(options, name, line) {
+function makePage(options, name, line, demoFont) {
   const template = fs.readFileSync(path.join(here, 'page.html'), 'utf8');
   const files = {};
   const addFont = (font) => {
@@ -120,7 +121,7 @@ function makePage(options, name, line) {
     }
   };
   const editor = name === kEditor;
-  const font = editor ? null : demoFont(options.root, name);
+  const font = editor ? null : demoFont;
   if (editor) packFonts(options.data).forEach(addFont);
   else if (font) addFont(font);
   const config = { program: name, args: editor ? [kEditorFont] : [], files, font, editor };
@@ -197,14 +198,15 @@ ${showCards.join('\n')}
 
 function main() {
   const options = parseArguments(process.argv.slice(2));
-  const lines = programLines(fs.readFileSync(path.join(options.root, 'README.md'), 'utf8'));
+  const roster = readRoster(options.roster);
+  const lines = Object.fromEntries(Object.values(roster).map((program) => [program.name, program.description]));
   fs.mkdirSync(options.out, { recursive: true });
   const contractErrors = pageContractErrors(options.root);
   for (const error of contractErrors) console.error('make_site: ' + error);
   if (contractErrors.length) process.exit(1);
   let failed = false;
   for (const name of options.names) {
-    const page = makePage(options, name, lines[name] || '');
+    const page = makePage(options, name, lines[name] || '', roster[name]?.font ?? null);
     const bytes = Buffer.byteLength(page);
     if (bytes > kMaxPageBytes) {
       console.error(`make_site: ${name}.html is ${bytes} bytes, more than ${kMaxPageBytes}`);
