@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "tools/fontlib/input_file.h"
-#include "vpc/core/atomic_file.h"
+#include "vpc/base/atomic_file.h"
 
 namespace fontlib {
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "vpc/core/atomic_file.h"
+#include "vpc/base/atomic_file.h"
 
 namespace interchange {
 

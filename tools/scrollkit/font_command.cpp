@@ -21,9 +21,9 @@
 #include "tools/scrollkit/font_paths.h"
 #include "tools/scrollkit/help_format.h"
 #include "tools/scrollkit/palette_info.h"
+#include "vpc/base/atomic_file.h"
+#include "vpc/base/exit_status.h"
 #include "vpc/capture/picture.h"
-#include "vpc/core/atomic_file.h"
-#include "vpc/core/exit_status.h"
 
 namespace scrollkit {
 

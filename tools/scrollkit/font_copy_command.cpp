@@ -13,8 +13,8 @@
 
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/usage.h"
-#include "vpc/core/atomic_file.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/atomic_file.h"
+#include "vpc/base/exit_status.h"
 
 namespace scrollkit {
 

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 
 namespace scrollkit {
 

@@ -15,7 +15,7 @@
 #include "tools/scrollkit/show_command.h"
 #include "tools/scrollkit/usage.h"
 #include "tools/showlib/show_file.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 
 namespace scrollkit {
 

@@ -10,7 +10,7 @@
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/usage.h"
 #include "tools/showlib/show_file.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 
 namespace scrollkit {
 

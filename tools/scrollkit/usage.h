@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 
 namespace CLI {
 class App;

@@ -14,10 +14,10 @@
 #include "tools/tour/canvas.h"
 #include "tools/tour/menu.h"
 #include "tools/tour/session.h"
+#include "vpc/base/exit_status.h"
 #include "vpc/capture/screenshot.h"
 #include "vpc/capture/text_cursor.h"
 #include "vpc/core/clock.h"
-#include "vpc/core/exit_status.h"
 #include "vpc/core/pc_keys.h"
 #include "vpc/hosts/sdl/tour_window.h"
 

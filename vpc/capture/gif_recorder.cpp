@@ -7,8 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "vpc/base/atomic_file.h"
 #include "vpc/capture/picture.h"
-#include "vpc/core/atomic_file.h"
 #include "vpc/core/default_palette.h"
 #include "vpc/core/machine.h"
 

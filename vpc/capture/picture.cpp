@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstring>
 
-#include "vpc/core/atomic_file.h"
+#include "vpc/base/atomic_file.h"
 #include "vpc/core/character_font.h"
 #include "vpc/core/default_palette.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "vpc/base/exit_status.h"
 #include "vpc/capture/recorders.h"
 #include "vpc/capture/screenshot.h"
-#include "vpc/core/exit_status.h"
 #include "vpc/core/file_fault.h"
 #include "vpc/core/machine.h"
 #include "vpc/core/show.h"

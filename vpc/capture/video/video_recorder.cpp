@@ -11,8 +11,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "vpc/base/atomic_file.h"
 #include "vpc/capture/picture.h"
-#include "vpc/core/atomic_file.h"
 #include "vpc/core/machine.h"
 
 extern "C" {

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "vpc/base/exit_status.h"
+#include "vpc/base/real_time_clock.h"
 #include "vpc/capture/picture.h"
 #include "vpc/capture/screenshot.h"
 #include "vpc/capture/text_cursor.h"
-#include "vpc/core/exit_status.h"
 #include "vpc/core/machine.h"
-#include "vpc/core/real_time_clock.h"
 #include "vpc/hosts/host_factories.h"
 #include "vpc/hosts/sdl/audio.h"
 #include "vpc/hosts/sdl/keymap.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "vpc/core/atomic_file.h"
+#include "vpc/base/atomic_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
