@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The include rules of the tree, checked over every source file:
 #   - a file of a virtual PC layer includes only its own layer and those below
-#     it (face < core < capture < hosts < runner; one host never includes
-#     another host's folder);
+#     it (face and base < core < capture < hosts < runner; the base includes
+#     nothing else of vpc/; one host never includes another host's folder);
 #   - the programs (kit, demos, editor) see only the programs' face, vpc/pc.h;
 #   - only vpc/hosts/sdl/ (and the window host's own tests) include SDL, only
 #     vpc/hosts/web/ includes Emscripten, only the video module vpc/capture/video/
@@ -10,7 +10,8 @@
 # Run as: cmake -DSOURCE_DIR=... -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
-set(allowed_core "vpc/pc.h;vpc/core/")
+set(allowed_base "vpc/base/")
+set(allowed_core "vpc/pc.h;vpc/base/;vpc/core/")
 set(allowed_capture "${allowed_core};vpc/capture/")
 set(allowed_hosts "${allowed_capture};vpc/hosts/host_factories.h")
 set(allowed_sdl "${allowed_hosts};vpc/hosts/sdl/")
@@ -21,7 +22,7 @@ set(allowed_program "vpc/pc.h")
 
 function(layer_of file out)
   set(rules
-      "vpc/core/=core" "vpc/capture/=capture" "vpc/hosts/sdl/=sdl" "vpc/hosts/web/=web" "vpc/hosts/tour/=tour"
+      "vpc/base/=base" "vpc/core/=core" "vpc/capture/=capture" "vpc/hosts/sdl/=sdl" "vpc/hosts/web/=web" "vpc/hosts/tour/=tour"
       "vpc/hosts/=hosts" "vpc/runner/=runner" "kit/=program" "demos/=program" "editor/=program")
   foreach(rule ${rules})
     string(REPLACE "=" ";" parts ${rule})
