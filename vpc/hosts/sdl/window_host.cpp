@@ -17,6 +17,7 @@
 
 #include "vpc/base/exit_status.h"
 #include "vpc/base/real_time_clock.h"
+#include "vpc/base/screen_geometry.h"
 #include "vpc/capture/picture.h"
 #include "vpc/capture/screenshot.h"
 #include "vpc/capture/text_cursor.h"
@@ -33,8 +34,6 @@ namespace {
 
 constexpr int kStartWidth = 960;
 constexpr int kStartHeight = 720;
-constexpr int kGraphicsWidth = 320;
-constexpr int kGraphicsHeight = 200;
 
 class WindowHost final : public Host {
  public:
