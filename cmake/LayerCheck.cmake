@@ -1,9 +1,12 @@
 # SPDX-License-Identifier: MIT
-# scrollkit_check_no_link(FORBIDDEN TARGETS target...)
+# scrollkit_check_no_link(FORBIDDEN TARGETS target... [REASON text])
 # Fails the configure step when one of the targets links a FORBIDDEN target,
-# directly or through the libraries it links. The tree keeps its layers this
-# way: the programs' code and the scrollkit tool never link the SDL host,
-# nor the video recorder's libav*.
+# directly or through the libraries it links, saying REASON (by default: that
+# only its own module may link it). The tree keeps its layers this way: the
+# programs' code and the scrollkit tool never link the SDL host, nor the
+# video recorder's libav*; the base links nothing of the machine above it;
+# the tools but the tour's window link no host, and the font formats no
+# capture layer.
 function(scrollkit_link_closure target out)
   set(seen ${${out}})
   set(queue ${target})
@@ -36,7 +39,10 @@ function(scrollkit_link_closure target out)
 endfunction()
 
 function(scrollkit_check_no_link forbidden)
-  cmake_parse_arguments(ARG "" "" "TARGETS" ${ARGN})
+  cmake_parse_arguments(ARG "" "REASON" "TARGETS" ${ARGN})
+  if(NOT ARG_REASON)
+    set(ARG_REASON "which only its own module (and the tests of it) may link")
+  endif()
   foreach(target ${ARG_TARGETS})
     if(NOT TARGET ${target})
       continue()
@@ -44,8 +50,8 @@ function(scrollkit_check_no_link forbidden)
     set(closure "")
     scrollkit_link_closure(${target} closure)
     if(${forbidden} IN_LIST closure)
-      message(FATAL_ERROR "${target} links ${forbidden}, which only its own module (and "
-                          "the tests of it) may link (see HACKING.md, the layers)")
+      message(FATAL_ERROR "${target} links ${forbidden}, ${ARG_REASON} "
+                          "(see HACKING.md, the layers)")
     endif()
   endforeach()
 endfunction()

@@ -14,8 +14,8 @@
 
 #include "tests/support/bad_files.h"
 #include "tests/support/run.h"
-#include "vpc/core/atomic_file.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/atomic_file.h"
+#include "vpc/base/exit_status.h"
 #include "vpc/pc.h"
 
 namespace sktest {

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "tests/demos_effects/effects_support.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 
 namespace sktest {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "tests/editor/editor_run.h"
 #include "tests/support/case_names.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 
 namespace edtest {
 namespace {

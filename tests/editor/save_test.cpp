@@ -9,7 +9,7 @@
 
 #include "kit/font.h"
 #include "tests/editor/editor_run.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 
 namespace edtest {
 namespace {

@@ -9,7 +9,7 @@
 #include "tests/font_commands/case_name.h"
 #include "tests/font_commands/fixtures.h"
 #include "tests/font_commands/tool_run.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "tests/hardening/fixture.h"
 #include "tests/support/bad_files.h"
 #include "tests/support/run.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The atomic writer that every picture, recording, dump and font-tool output
 // goes through: the target appears whole or not at all, a non-regular target
 // is never opened, a failure leaves the old file and no temporary file.
-#include "vpc/core/atomic_file.h"
+#include "vpc/base/atomic_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -11,9 +11,9 @@
 #include "tests/recording/gif_decode.h"
 #include "tests/support/run.h"
 #include "tests/support/snapshot_picture.h"
+#include "vpc/base/exit_status.h"
 #include "vpc/capture/gif_recorder.h"
 #include "vpc/capture/picture.h"
-#include "vpc/core/exit_status.h"
 #include "vpc/core/machine.h"
 
 namespace sktest {

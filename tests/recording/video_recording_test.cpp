@@ -13,9 +13,9 @@
 #include "tests/recording/video_decode.h"
 #include "tests/support/run.h"
 #include "tests/support/snapshot_picture.h"
+#include "vpc/base/exit_status.h"
 #include "vpc/capture/video_recorder.h"
 #include "vpc/core/clock.h"
-#include "vpc/core/exit_status.h"
 
 namespace sktest {
 namespace {

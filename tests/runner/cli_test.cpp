@@ -7,7 +7,7 @@
 
 #include "tests/runner/support.h"
 #include "tests/support/case_names.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "tests/runner/support.h"
 #include "tests/support/bad_files.h"
 #include "tests/support/run.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 #include "vpc/runner/runner_config.h"
 
 namespace sktest {

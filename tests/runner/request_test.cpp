@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/runner/support.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 #include "vpc/runner/runner_config.h"
 
 namespace {

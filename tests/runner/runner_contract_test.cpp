@@ -6,9 +6,9 @@
 #include "tests/runner/simple_model.h"
 #include "tests/runner/support.h"
 #include "tests/support/case_names.h"
+#include "vpc/base/exit_status.h"
 #include "vpc/core/character_font.h"
 #include "vpc/core/default_palette.h"
-#include "vpc/core/exit_status.h"
 #include "vpc/runner/keynames.h"
 
 namespace {

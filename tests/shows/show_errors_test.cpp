@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/runner/support.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "tests/runner/support.h"
 #include "tools/showlib/show_file.h"
+#include "vpc/base/exit_status.h"
 #include "vpc/capture/picture.h"
-#include "vpc/core/exit_status.h"
 #include "vpc/runner/runner_config.h"
 
 namespace {

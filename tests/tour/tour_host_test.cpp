@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "tests/support/run.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 #include "vpc/hosts/tour/tour_link.h"
 #include "vpc/runner/keynames.h"
 #include "vpc/runner/runner_config.h"

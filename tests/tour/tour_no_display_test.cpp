@@ -11,7 +11,7 @@
 
 #include "tests/support/background.h"
 #include "tests/support/run.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 
 namespace sktest {
 namespace {

@@ -17,8 +17,8 @@
 #include "tests/support/snapshot_picture.h"
 #include "tests/support/wait.h"
 #include "tests/support/x_session.h"
+#include "vpc/base/exit_status.h"
 #include "vpc/capture/picture.h"
-#include "vpc/core/exit_status.h"
 #include "vpc/hosts/sdl/scale.h"
 #include "vpc/runner/runner_config.h"
 

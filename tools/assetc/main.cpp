@@ -20,7 +20,7 @@
 #include "tools/fontlib/input_file.h"
 #include "tools/fontlib/palette_source.h"
 #include "tools/shared/failure.h"
-#include "vpc/core/atomic_file.h"
+#include "vpc/base/atomic_file.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <map>
 
-#include "vpc/capture/picture.h"
+#include "vpc/base/colour.h"
 
 namespace interchange {
 

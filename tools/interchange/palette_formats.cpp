@@ -5,7 +5,7 @@
 
 #include "tools/interchange/format_error.h"
 #include "tools/interchange/text_lines.h"
-#include "vpc/capture/picture.h"
+#include "vpc/base/colour.h"
 
 namespace interchange {
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "vpc/base/colour.h"
 #include "vpc/core/character_font.h"
 
 namespace interchange {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "tools/fontlib/font_file.h"
-#include "vpc/capture/picture.h"
+#include "vpc/base/rgb_picture.h"
 
 namespace interchange {
 

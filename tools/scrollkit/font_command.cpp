@@ -25,8 +25,8 @@
 #include "tools/shared/failure.h"
 #include "tools/shared/input_file.h"
 #include "tools/shared/output_files.h"
+#include "vpc/base/exit_status.h"
 #include "vpc/capture/picture.h"
-#include "vpc/core/exit_status.h"
 
 namespace scrollkit {
 

@@ -13,7 +13,7 @@
 #include "tools/scrollkit/usage.h"
 #include "tools/shared/input_file.h"
 #include "tools/shared/output_files.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 
 namespace scrollkit {
 

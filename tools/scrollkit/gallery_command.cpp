@@ -19,8 +19,8 @@
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/usage.h"
 #include "tools/shared/scratch_folder.h"
+#include "vpc/base/exit_status.h"
 #include "vpc/capture/picture.h"
-#include "vpc/core/exit_status.h"
 #include "vpc/runner/keynames.h"
 
 namespace scrollkit {

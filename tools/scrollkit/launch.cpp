@@ -15,7 +15,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 
 namespace scrollkit {
 

@@ -15,7 +15,7 @@
 #include "tools/shared/input_file.h"
 #include "tools/shared/output_files.h"
 #include "tools/showlib/show_file.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 
 namespace scrollkit {
 

@@ -18,8 +18,8 @@
 #include "tools/scrollkit/show_command.h"
 #include "tools/scrollkit/usage.h"
 #include "tools/shared/scratch_folder.h"
-#include "vpc/core/atomic_file.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/atomic_file.h"
+#include "vpc/base/exit_status.h"
 
 namespace scrollkit {
 

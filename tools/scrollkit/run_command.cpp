@@ -16,8 +16,8 @@
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/show_command.h"
 #include "tools/scrollkit/usage.h"
+#include "vpc/base/exit_status.h"
 #include "vpc/capture/video_recorder.h"
-#include "vpc/core/exit_status.h"
 #include "vpc/runner/keynames.h"
 
 namespace scrollkit {

@@ -10,7 +10,7 @@
 #include "tools/scrollkit/usage.h"
 #include "tools/shared/output_files.h"
 #include "tools/showlib/show_file.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 
 namespace scrollkit {
 

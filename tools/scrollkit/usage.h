@@ -12,7 +12,7 @@
 #include <string>
 
 #include "tools/shared/failure.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 
 namespace CLI {
 class App;

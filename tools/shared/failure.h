@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 
 namespace tools {
 

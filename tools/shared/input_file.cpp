@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "tools/shared/failure.h"
-#include "vpc/core/atomic_file.h"
+#include "vpc/base/atomic_file.h"
 
 namespace tools {
 

@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "tools/shared/failure.h"
-#include "vpc/core/atomic_file.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/atomic_file.h"
+#include "vpc/base/exit_status.h"
 
 namespace tools {
 

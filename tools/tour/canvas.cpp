@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "vpc/base/screen_geometry.h"
 #include "vpc/capture/picture.h"
 #include "vpc/capture/text_cursor.h"
 #include "vpc/core/character_font.h"
@@ -14,8 +15,8 @@ namespace tour {
 
 namespace {
 
-constexpr int kGraphicsWidth = 320;
-constexpr int kGraphicsHeight = 200;
+using vpc::kGraphicsHeight;
+using vpc::kGraphicsWidth;
 constexpr int kGlyphWidth = 8;
 constexpr int kGlyphHeight = 16;
 
@@ -86,7 +87,7 @@ bool IsBlackScreen(const vpc::MachineState& state) {
     for (std::size_t i = 0; i < lit.size(); ++i) {
       lit[i] = (state.dac[3 * i] | state.dac[3 * i + 1] | state.dac[3 * i + 2]) != 0;
     }
-    return std::none_of(state.video.begin(), state.video.begin() + 320 * 200,
+    return std::none_of(state.video.begin(), state.video.begin() + vpc::kGraphicsPixels,
                         [&](std::uint8_t pixel) { return lit[pixel]; });
   }
   // Text: blanks on a black background (the text colours' black is 0).

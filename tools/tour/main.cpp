@@ -22,7 +22,7 @@
 #include <string_view>
 
 #include "tools/tour/tour.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 #include "vpc/runner/runner_config.h"
 
 namespace {

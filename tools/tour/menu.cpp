@@ -7,7 +7,7 @@
 #include <array>
 #include <fstream>
 
-#include "vpc/capture/picture.h"
+#include "vpc/base/colour.h"
 
 namespace tour {
 

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <thread>
 
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 
 namespace tour {
 

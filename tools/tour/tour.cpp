@@ -17,10 +17,11 @@
 #include "tools/tour/canvas.h"
 #include "tools/tour/menu.h"
 #include "tools/tour/session.h"
+#include "vpc/base/exit_status.h"
+#include "vpc/base/screen_geometry.h"
 #include "vpc/capture/screenshot.h"
 #include "vpc/capture/text_cursor.h"
 #include "vpc/core/clock.h"
-#include "vpc/core/exit_status.h"
 #include "vpc/core/pc_keys.h"
 #include "vpc/hosts/sdl/tour_window.h"
 
@@ -377,7 +378,7 @@ class Tour {
     int last = -1;
     if (drawn_valid_ && !overlay && !overlay_drawn_ && state_.mode == 0x13 && drawn_.mode == 0x13 &&
         drawn_.dac == state_.dac) {
-      constexpr std::size_t kRow = 320;
+      constexpr auto kRow = static_cast<std::size_t>(vpc::kGraphicsWidth);
       const auto row_differs = [&](int y) {
         const std::size_t start = static_cast<std::size_t>(y) * kRow;
         return std::memcmp(&drawn_.video[start], &state_.video[start], kRow) != 0;

@@ -7,8 +7,9 @@
 #include <cstring>
 #include <utility>
 
+#include "vpc/base/atomic_file.h"
+#include "vpc/base/screen_geometry.h"
 #include "vpc/capture/picture.h"
-#include "vpc/core/atomic_file.h"
 #include "vpc/core/default_palette.h"
 #include "vpc/core/machine.h"
 
@@ -278,9 +279,9 @@ void MakeFrame(const MachineState& state, GifRecorder::Frame& frame) {
   frame.mode = state.mode;
   frame.colours.fill(0);
   if (state.mode == 0x13) {
-    frame.width = 320;
-    frame.height = 200;
-    frame.pixels.assign(state.video.begin(), state.video.begin() + 320 * 200);
+    frame.width = kGraphicsWidth;
+    frame.height = kGraphicsHeight;
+    frame.pixels.assign(state.video.begin(), state.video.begin() + kGraphicsPixels);
     for (std::size_t i = 0; i < 256; ++i) {
       frame.colours[i] =
           Pack(ExpandComponent(state.dac[3 * i]), ExpandComponent(state.dac[3 * i + 1]),

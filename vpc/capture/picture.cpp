@@ -8,7 +8,8 @@
 #include <bit>
 #include <cstring>
 
-#include "vpc/core/atomic_file.h"
+#include "vpc/base/atomic_file.h"
+#include "vpc/base/screen_geometry.h"
 #include "vpc/core/character_font.h"
 #include "vpc/core/default_palette.h"
 
@@ -16,8 +17,6 @@ namespace vpc {
 
 namespace {
 
-constexpr int kGraphicsWidth = 320;
-constexpr int kGraphicsHeight = 200;
 constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 16;
 

@@ -1,44 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Pictures of the screen: mode 13h through the DAC, text mode through the
-// 8x16 character font and the 16 text colours.
+// 8x16 character font and the 16 text colours. The picture record and the
+// DAC's colour conversion are the base's (vpc/base/rgb_picture.h, colour.h).
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <span>
 #include <string>
-#include <vector>
 
+#include "vpc/base/colour.h"
+#include "vpc/base/rgb_picture.h"
 #include "vpc/core/state.h"
 
 namespace vpc {
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;  // width * height * 3 bytes, row after row
-};
-
-// A 6-bit DAC component as an 8-bit one: (v * 255 + 31) / 63.
-constexpr std::uint8_t ExpandComponent(std::uint8_t v) {
-  return static_cast<std::uint8_t>(((v & 63u) * 255u + 31u) / 63u);
-}
-// An 8-bit colour as a 0x00RRGGBB pixel, the form the windows draw.
-constexpr std::uint32_t RgbPixel(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  return std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
-}
-// Colour `index` of a table of 6-bit components, three to a colour (the
-// DAC's registers, the 16 text colours), as such a pixel.
-constexpr std::uint32_t DacPixel(std::span<const std::uint8_t> table, std::size_t index) {
-  return RgbPixel(ExpandComponent(table[3 * index]), ExpandComponent(table[3 * index + 1]),
-                  ExpandComponent(table[3 * index + 2]));
-}
-// Its inverse for 8-bit colours from elsewhere: the 6-bit component whose
-// expansion lies nearest, (c * 63 + 127) / 255; it gives back v for every
-// ExpandComponent(v).
-constexpr std::uint8_t ReduceComponent(std::uint8_t c) {
-  return static_cast<std::uint8_t>((c * 63u + 127u) / 255u);
-}
 
 // 320x200 (mode 13h) or 640x400 (text mode), each pixel scale x scale.
 Picture RenderPicture(const MachineState& state, unsigned scale = 1);

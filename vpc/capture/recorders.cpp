@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "vpc/base/atomic_file.h"
+#include "vpc/base/exit_status.h"
 #include "vpc/capture/gif_recorder.h"
 #include "vpc/capture/picture.h"
 #include "vpc/capture/video_recorder.h"
-#include "vpc/core/atomic_file.h"
-#include "vpc/core/exit_status.h"
 #include "vpc/core/machine.h"
 
 namespace vpc {

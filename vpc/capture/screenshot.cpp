@@ -12,10 +12,10 @@
 #include <system_error>
 #include <vector>
 
+#include "vpc/base/signal_temporaries.h"
 #include "vpc/capture/gif_recorder.h"
 #include "vpc/capture/picture.h"
 #include "vpc/core/machine.h"
-#include "vpc/core/signal_temporaries.h"
 
 namespace vpc {
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <span>
 
-#include "vpc/capture/picture.h"
+#include "vpc/base/colour.h"
 #include "vpc/core/clock.h"
 #include "vpc/core/default_palette.h"
 #include "vpc/core/state.h"

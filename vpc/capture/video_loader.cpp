@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "vpc/base/module.h"
 #include "vpc/capture/video_recorder.h"
-#include "vpc/core/module.h"
 
 namespace vpc {
 

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "vpc/base/screen_geometry.h"
 #include "vpc/core/clock.h"
 #include "vpc/core/host.h"
 
@@ -26,8 +27,8 @@ namespace vpc {
 
 inline constexpr int kVideoPixelWidth = 5;
 inline constexpr int kVideoPixelHeight = 6;
-inline constexpr int kVideoWidth = 320 * kVideoPixelWidth;    // 1600
-inline constexpr int kVideoHeight = 200 * kVideoPixelHeight;  // 1200
+inline constexpr int kVideoWidth = kGraphicsWidth * kVideoPixelWidth;     // 1600
+inline constexpr int kVideoHeight = kGraphicsHeight * kVideoPixelHeight;  // 1200
 inline constexpr int kAudioRate = 48000;
 inline constexpr unsigned kMaxVideoFps = 70;
 

@@ -6,16 +6,15 @@
 #include <cstdint>
 #include <limits>
 
+#include "vpc/base/dots.h"
+
 namespace vpc {
 
-using Dots = std::uint64_t;
 inline constexpr Dots kDotsPerLine = 800;
 inline constexpr Dots kLinesPerFrame = 449;
 inline constexpr Dots kDotsPerFrame = kDotsPerLine * kLinesPerFrame;
 inline constexpr Dots kRetraceFirstLine = 412;
 inline constexpr Dots kRetraceLines = 2;
-inline constexpr Dots kDotsPerMillisecond = 25175;
-inline constexpr Dots kDotsPerSecond = 25175000;
 inline constexpr Dots kForever = std::numeric_limits<Dots>::max();
 
 // Start of vertical retrace n (n >= 1).

@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "vpc/core/atomic_file.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/atomic_file.h"
+#include "vpc/base/exit_status.h"
+#include "vpc/base/signal_temporaries.h"
 #include "vpc/core/file_fault.h"
 #include "vpc/core/machine.h"
-#include "vpc/core/signal_temporaries.h"
 #include "vpc/pc.h"
 
 namespace vpc {

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <map>
 
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 #include "vpc/pc.h"
 
 #if defined(__SANITIZE_ADDRESS__)

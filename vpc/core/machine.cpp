@@ -2,7 +2,7 @@
 // The machine core: video memory, the DAC, the retrace clock, the BIOS
 // keyboard, the speaker and the console, and the end of a program.
 #include "vpc/core/machine.h"
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
 
 #include <algorithm>
 #include <cstdio>

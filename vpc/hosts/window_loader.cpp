@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "vpc/core/exit_status.h"
+#include "vpc/base/exit_status.h"
+#include "vpc/base/module.h"
 #include "vpc/core/machine.h"
-#include "vpc/core/module.h"
 #include "vpc/hosts/host_factories.h"
 
 namespace vpc {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "vpc/base/exit_status.h"
+#include "vpc/base/signal_temporaries.h"
 #include "vpc/capture/recorders.h"
 #include "vpc/capture/screenshot.h"
-#include "vpc/core/exit_status.h"
 #include "vpc/core/file_fault.h"
 #include "vpc/core/machine.h"
 #include "vpc/core/show.h"
-#include "vpc/core/signal_temporaries.h"
 #include "vpc/hosts/host_factories.h"
 #include "vpc/runner/runner_config.h"
 

@@ -11,10 +11,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "vpc/base/atomic_file.h"
+#include "vpc/base/screen_geometry.h"
+#include "vpc/base/signal_temporaries.h"
 #include "vpc/capture/picture.h"
-#include "vpc/core/atomic_file.h"
 #include "vpc/core/machine.h"
-#include "vpc/core/signal_temporaries.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -487,7 +488,7 @@ namespace {
 // The screen as 320x200 RGB: a text-mode picture (640x400) is halved.
 Picture ScreenPicture(const MachineState& state) {
   Picture picture = RenderPicture(state, 1);
-  if (picture.width == 320) return picture;
+  if (picture.width == kGraphicsWidth) return picture;
   Picture half;
   half.width = picture.width / 2;
   half.height = picture.height / 2;

@@ -15,12 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "vpc/base/exit_status.h"
+#include "vpc/base/real_time_clock.h"
+#include "vpc/base/screen_geometry.h"
 #include "vpc/capture/picture.h"
 #include "vpc/capture/screenshot.h"
 #include "vpc/capture/text_cursor.h"
-#include "vpc/core/exit_status.h"
 #include "vpc/core/machine.h"
-#include "vpc/core/real_time_clock.h"
 #include "vpc/hosts/host_factories.h"
 #include "vpc/hosts/sdl/audio.h"
 #include "vpc/hosts/sdl/keymap.h"
@@ -33,8 +34,6 @@ namespace {
 
 constexpr int kStartWidth = 960;
 constexpr int kStartHeight = 720;
-constexpr int kGraphicsWidth = 320;
-constexpr int kGraphicsHeight = 200;
 
 class WindowHost final : public Host {
  public:

@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <string>
 
+#include "vpc/base/exit_status.h"
+#include "vpc/base/real_time_clock.h"
 #include "vpc/capture/screenshot.h"
-#include "vpc/core/exit_status.h"
 #include "vpc/core/machine.h"
-#include "vpc/core/real_time_clock.h"
 #include "vpc/hosts/host_factories.h"
 #include "vpc/hosts/tour/tour_link.h"
 

@@ -28,6 +28,7 @@
 #include <system_error>
 #include <vector>
 
+#include "vpc/base/screen_geometry.h"
 #include "vpc/capture/picture.h"
 #include "vpc/capture/text_cursor.h"
 #include "vpc/core/default_palette.h"
@@ -87,8 +88,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kGraphicsWidth = 320;
-constexpr int kGraphicsHeight = 200;
 constexpr double kFrameMs = 1000.0 * kDotsPerFrame / kDotsPerSecond;
 // web_wait's time for "until the next animation frame".
 constexpr double kNextFrame = -1;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "vpc/core/atomic_file.h"
+#include "vpc/base/atomic_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,7 +18,7 @@
 #include <sys/ioctl.h>
 #endif
 
-#include "vpc/core/signal_temporaries.h"
+#include "vpc/base/signal_temporaries.h"
 
 namespace vpc {
 

@@ -6,7 +6,7 @@
 
 #include <time.h>
 
-#include "vpc/core/clock.h"
+#include "vpc/base/dots.h"
 
 namespace vpc {
 

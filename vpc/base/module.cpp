@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "vpc/core/module.h"
+#include "vpc/base/module.h"
 
 #include <dlfcn.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "vpc/core/signal_temporaries.h"
+#include "vpc/base/signal_temporaries.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "vpc/core/real_time_clock.h"
+#include "vpc/base/real_time_clock.h"
 
 #include <cerrno>
 #include <cstdint>
