@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <string>
@@ -213,6 +214,20 @@ std::vector<std::uint8_t> EncodeIndexedPng(int width, int height,
 std::vector<std::uint8_t> EncodeRgbaPng(int width, int height, std::span<const std::uint8_t> rgba,
                                         std::span<const Rgb> suggested) {
   return Encode({width, height, false, rgba.data(), suggested});
+}
+
+std::optional<PngSize> PeekPngSize(std::span<const std::uint8_t> bytes) {
+  constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  constexpr std::size_t kHeaderEnd =
+      8 + 8 + 8;  // signature, IHDR length and type, width and height
+  if (bytes.size() < kHeaderEnd || !std::equal(bytes.begin(), bytes.begin() + 8, kSignature) ||
+      !std::equal(bytes.begin() + 12, bytes.begin() + 16, "IHDR"))
+    return std::nullopt;
+  const auto be32 = [&](std::size_t at) {
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+           std::uint32_t{bytes[at + 2]} << 8 | std::uint32_t{bytes[at + 3]};
+  };
+  return PngSize{be32(16), be32(20)};
 }
 
 }  // namespace interchange
