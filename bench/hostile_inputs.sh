@@ -21,12 +21,12 @@ scale = int(sys.argv[1])
 def write(name, data):
     open(name, "wb").write(data if isinstance(data, bytes) else data.encode())
 
-# A dotted key of 175,000 parts (350 KB) and a 64 MiB show of empty tables.
+# A dotted key of 175,000 parts (350 KB) and a 63 MiB show of empty tables.
 write("deep.show", "effect = \"simple\"\n" + "a." * 175000 + "a = 1\n")
 with open("tables.show", "w") as out:
     out.write("effect = \"simple\"\n")
     i = 0
-    while out.tell() < 64 * scale << 20:
+    while out.tell() < 63 * scale << 20:
         out.write("[t%d]\n" % i)
         i += 1
 # An XML descriptor whose <info> has 160,000 attributes.
@@ -65,7 +65,7 @@ measure() {
 
 echo "$tool"
 measure "show deep key" page deep.show --site "$work"
-measure "show of 64 MiB tables" page tables.show --site "$work"
+measure "show of 63 MiB tables" page tables.show --site "$work"
 measure "xml 160k attributes" page attrs.show --site "$work"
 measure "fnt of blank lines" font import blank.fnt -o blank.GLY
 measure "gpl of blank lines" palette convert blank.gpl blank.PAL

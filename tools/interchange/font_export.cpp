@@ -12,7 +12,7 @@ namespace interchange {
 
 namespace {
 
-// A page's name as both descriptor forms can write it and a file system
+// A page's name (and the face's) as both descriptor forms can write it and a file system
 // can hold it: a quote (which BMFont text cannot escape), a slash, a
 // backslash or a control byte becomes '_', so the descriptor names the very
 // file written beside it.
@@ -152,7 +152,7 @@ ExportedFont ExportFont(const fontlib::FontFile& font, const fontlib::Palette& p
                               "; readers that take one page will miss glyphs");
 
   BmFont& d = result.descriptor;
-  d.info.face = options.face;
+  d.info.face = PageStem(options.face);
   d.info.size = line_height;
   d.info.unicode = 1;
   d.info.smooth = 0;
