@@ -7,6 +7,7 @@
 // time is checked everywhere.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -24,7 +25,17 @@
 #endif
 
 #if defined(SCROLLKIT_FUZZ_COUNTS_MEMORY)
+#if __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
+#else
+// The sanitizer run-time's interface, where its header is not installed.
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                  std::size_t),
+                                              void (*free_hook)(const volatile void*));
+std::size_t __sanitizer_get_allocated_size(const volatile void* pointer);
+}
+#endif
 #endif
 
 namespace fuzz {
@@ -50,7 +61,7 @@ inline void OnMalloc(const volatile void*, std::size_t size) {
 }
 
 inline void OnFree(const volatile void* pointer) {
-  const std::size_t size = __sanitizer_get_allocated_size(const_cast<const void*>(pointer));
+  const std::size_t size = __sanitizer_get_allocated_size(pointer);
   current.fetch_sub(std::min(size, current.load(std::memory_order_relaxed)),
                     std::memory_order_relaxed);
 }

@@ -60,10 +60,11 @@ ImportedFont ImportBmFont(const BmFont& descriptor, const PageLoader& load_page,
     const std::string& file = descriptor.pages.at(id);
     // Many pages of the largest size would take gigabytes; a font needs far less.
     // The total is checked from the header before the pixels are decoded.
+    const int page_id = id;
     const auto add_pixels = [&](std::uint64_t width, std::uint64_t height) {
       pixels += width * height;
       if (pixels > kMaxPagePixels)
-        throw FormatError("page " + std::to_string(id) + " (" + file +
+        throw FormatError("page " + std::to_string(page_id) + " (" + file +
                           "): the pages hold more than " + std::to_string(kMaxPagePixels) +
                           " pixels together");
     };
