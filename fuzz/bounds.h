@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The bounds a reader keeps as properties of a fuzz target: the memory one
 // input makes it hold at its peak stays under a cap that grows with the
-// input's size, and the time it takes stays under a bound linear in the size.
+// input's size, and the time it takes stays under a bound linear in the size
+// (processor time of the thread, so that a busy machine finds nothing).
 // Memory is counted by the sanitizer's allocation hooks, so only builds with
 // AddressSanitizer check it (the fuzzing build and the sanitized tree); the
 // time is checked everywhere.
 #pragma once
 
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -78,13 +80,12 @@ class BoundsWatch {
       : size_(input_size),
         bounds_(bounds),
         start_memory_(memory_count::current.load()),
-        start_time_(std::chrono::steady_clock::now()) {
+        start_seconds_(ThreadSeconds()) {
     memory_count::peak.store(start_memory_);
   }
 
   void Check(const std::string& what) const {
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_time_).count();
+    const double seconds = ThreadSeconds() - start_seconds_;
     const double allowed_seconds =
         bounds_.base_seconds + bounds_.seconds_per_byte * static_cast<double>(size_);
     if (seconds > allowed_seconds)
@@ -103,8 +104,14 @@ class BoundsWatch {
  private:
   std::size_t size_;
   Bounds bounds_;
+  static double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+  }
+
   std::size_t start_memory_;
-  std::chrono::steady_clock::time_point start_time_;
+  double start_seconds_;
 };
 
 }  // namespace fuzz
