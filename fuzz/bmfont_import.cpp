@@ -98,7 +98,7 @@ void CheckExportRoundTrip(const interchange::ImportedFont& imported) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const fuzz::BoundsWatch watch(size, {64, std::size_t{8} << 20, 50e-6, 5.0});
+  const fuzz::BoundsWatch watch(size, {64, std::size_t{8} << 20, 1e-3, 20.0});
   BmFont font;
   try {
 #if defined(FUZZ_BMFONT_XML)

@@ -2,7 +2,11 @@
 // The bounds a reader keeps as properties of a fuzz target: the memory one
 // input makes it hold at its peak stays under a cap that grows with the
 // input's size, and the time it takes stays under a bound linear in the size
-// (processor time of the thread, so that a busy machine finds nothing).
+// (processor time of the thread, so that a busy machine finds nothing). On
+// a machine busy with other fuzzers the processor time of the same input
+// varies twentyfold, so the time bound is loose: it finds runaway work (a
+// quadratic reader on a large input, which takes minutes or hours), while
+// bench/hostile_inputs.sh shows the readers' times themselves.
 // Memory is counted by the sanitizer's allocation hooks, so only builds with
 // AddressSanitizer check it (the fuzzing build and the sanitized tree); the
 // time is checked everywhere.

@@ -78,7 +78,7 @@ void Try(Read read, PaletteFormat format) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const fuzz::BoundsWatch watch(size, {8, std::size_t{1} << 20, 50e-6, 5.0});
+  const fuzz::BoundsWatch watch(size, {8, std::size_t{1} << 20, 1e-3, 20.0});
 #if defined(FUZZ_PALETTE_GPL)
   Try([&] { return interchange::ReadGimpPalette(text); }, PaletteFormat::kGimp);
 #elif defined(FUZZ_PALETTE_JASC)

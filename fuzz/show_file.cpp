@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string file = fuzz::ScratchPath("show/fuzz.show");
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   // toml++ keeps some 40 bytes for each byte of a show of many small tables.
-  const fuzz::BoundsWatch watch(size, {64, std::size_t{4} << 20, 50e-6, 5.0});
+  const fuzz::BoundsWatch watch(size, {64, std::size_t{4} << 20, 1e-3, 20.0});
   const showlib::ShowResult result = showlib::ParseShow(text, file);
   watch.Check("the show reader");
   if (const auto shape = showlib::CheckShape(text)) {

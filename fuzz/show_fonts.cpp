@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string show_file = fuzz::ScratchPath("fuzz.show");
   // An import holds at most its pages' pixels (font_import.h) and a few
   // times the descriptor besides.
-  const fuzz::BoundsWatch watch(size, {64, std::size_t{160} << 20, 50e-6, 5.0});
+  const fuzz::BoundsWatch watch(size, {64, std::size_t{160} << 20, 1e-3, 20.0});
   const showlib::ShowResult result = showlib::ParseShow(show, show_file);
   watch.Check("the show's import");
   CheckShow(result, show_file, fuzz::ScratchPath(font_name), palette_named);
