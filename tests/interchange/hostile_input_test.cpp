@@ -123,6 +123,14 @@ const std::vector<BoundCase>& BoundCases() {
        "more than 1048576 characters and kerning pairs"},
       {"PagesBeyondThePixelCapAreRefusedFromTheirHeader", ImportHugePages,
        "page 1 (huge.png): the pages hold more than 16777216 pixels together"},
+      {"PngChunkClaimingMoreThanTheFile",
+       [] {
+         std::vector<std::uint8_t> png = SmallPage();
+         const std::vector<std::uint8_t> splt = {0x6D, 0, 0, 0, 's', 'P', 'L', 'T', 'x', 0};
+         png.insert(png.begin() + 33, splt.begin(), splt.end());  // after the header
+         interchange::DecodePng(png);
+       },
+       "chunk \"sPLT\" at offset 33 claims 1828716544 bytes, more than the file holds"},
       {"PaletteFileBeyondTheCap",
        [] {
          interchange::ReadAnyPalette(

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tools/interchange/format_error.h"
+#include "tools/interchange/text_lines.h"
 
 namespace interchange {
 
@@ -195,6 +196,20 @@ PngImage DecodePng(std::span<const std::uint8_t> bytes) {
   static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0)
     throw FormatError("not a PNG picture (no PNG signature)");
+  // libpng takes a chunk's length on trust and sets aside that much before it
+  // reads the chunk: a few bytes claiming a 1.8 GB sPLT chunk would take
+  // 1.8 GB. A chunk cannot be longer than the rest of the file.
+  for (std::size_t at = 8; at + 8 <= bytes.size();) {
+    const std::size_t length = std::size_t{bytes[at]} << 24 | std::size_t{bytes[at + 1]} << 16 |
+                               std::size_t{bytes[at + 2]} << 8 | bytes[at + 3];
+    if (length > bytes.size() - at - 8)
+      throw FormatError(
+          "damaged PNG picture: chunk " +
+          Quoted(std::string_view(reinterpret_cast<const char*>(bytes.data() + at + 4), 4)) +
+          " at offset " + std::to_string(at) + " claims " + std::to_string(length) +
+          " bytes, more than the file holds");
+    at += 12 + length;  // length, type, data and CRC
+  }
   Session session;
   session.data = bytes.data();
   session.size = bytes.size();
