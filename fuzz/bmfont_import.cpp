@@ -3,7 +3,9 @@
 // (every page is one small palette picture): each step either works or names
 // what is wrong (FormatError). A descriptor read in full comes back the same
 // through the text and XML writers, and the font an import makes comes back
-// byte for byte through export and import.
+// byte for byte through export and import. Reading and importing keep
+// their bounds: a few times the descriptor in memory (the XML form at most
+// 64 times: an element of four bytes is held in some 150), time linear in it.
 #include <cstdint>
 #include <map>
 #include <set>
@@ -11,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/bounds.h"
 #include "fuzz/harness.h"
 #include "tools/fontlib/font_file.h"
 #include "tools/interchange/bmfont.h"
@@ -95,6 +98,7 @@ void CheckExportRoundTrip(const interchange::ImportedFont& imported) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const fuzz::BoundsWatch watch(size, {64, std::size_t{8} << 20, 1e-3, 20.0});
   BmFont font;
   try {
 #if defined(FUZZ_BMFONT_XML)
@@ -105,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     font = interchange::ReadBmFontText(text);
 #endif
   } catch (const interchange::FormatError&) {
+    watch.Check("a refused descriptor");
     return 0;
   }
   (void)bytes;
@@ -118,8 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     imported = interchange::ImportBmFont(font, load, {});
   } catch (const interchange::FormatError&) {
+    watch.Check("a refused import");
     return 0;
   }
+  watch.Check("reading and importing a descriptor");
   CheckExportRoundTrip(imported);
   return 0;
 }

@@ -192,6 +192,14 @@ std::vector<std::pair<std::string, std::string>> ShowSeeds() {
       {"inline-table", "effect = { name = \"simple\" }\n"},
       {"escapes", "effect = \"flybar\"\ntext = \"\\u00C4\\t\\u0041\\\"\"\n"},
       {"bad-toml", "effect = \"simple\nfont = \n"},
+      // Names that lead out of the show's folder, and keys near the bounds.
+      {"parent-palette", "effect = \"simple\"\nfont = \"F.GLY\"\npalette = \"../F.PAL\"\n"},
+      {"link-palette", "effect = \"simple\"\nfont = \"F.GLY\"\npalette = \"LINK.PAL\"\n"},
+      {"absolute-palette", "effect = \"simple\"\npalette = \"/proc/self/environ\"\n"},
+      {"nul-name", "effect = \"simple\"\nfont = \"F.GLY\\u0000.png\"\n"},
+      {"dotted-keys", "effect = \"simple\"\na.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p = 1\n[q.r.\"s\".t]\n"},
+      {"nested",
+       "effect = \"simple\"\nx = [[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]\ny = {a = {b = {}}}\n"},
   };
 #if defined(SCROLLKIT_SHOW_SEEDS)
   for (const showlib::Effect& effect : showlib::Effects()) {

@@ -2,12 +2,14 @@
 // The palette readers on arbitrary bytes: each either reads a table of 1..256
 // colours or names what is wrong (FormatError); what it reads comes back
 // the same when written in its own format and read again, and a pack .PAL
-// made of it survives 6 -> 8 -> 6 bits unchanged.
+// made of it survives 6 -> 8 -> 6 bits unchanged. A reader holds at most a
+// few times the file besides its 256 colours, in time linear in the file.
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "fuzz/bounds.h"
 #include "fuzz/harness.h"
 #include "tools/interchange/format_error.h"
 #include "tools/interchange/palette_formats.h"
@@ -76,6 +78,7 @@ void Try(Read read, PaletteFormat format) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const fuzz::BoundsWatch watch(size, {8, std::size_t{1} << 20, 1e-3, 20.0});
 #if defined(FUZZ_PALETTE_GPL)
   Try([&] { return interchange::ReadGimpPalette(text); }, PaletteFormat::kGimp);
 #elif defined(FUZZ_PALETTE_JASC)
@@ -96,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 #endif
+  watch.Check("reading a palette");
   (void)text;
   (void)bytes;
   return 0;

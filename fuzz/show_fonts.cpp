@@ -4,7 +4,8 @@
 // target show_bmfont) with its page pictures beside it, or a PNG sheet
 // (show_sheet) cut by the show's grid. The show either plays or names one
 // mistake at the font's line; a show that plays carries a font the programs
-// read without damage, with room for its glyphs, and a whole palette.
+// read without damage, with room for its glyphs, and a whole palette. The
+// import keeps its bounds of memory and time (bounds.h).
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -14,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "fuzz/bounds.h"
 #include "fuzz/harness.h"
 #include "tools/fontlib/font_file.h"
 #include "tools/interchange/bmfont.h"
@@ -152,7 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (palette_named) show += "palette = \"P.PAL\"\n";
   fuzz::WriteScratchFile(font_name, bytes);
   const std::string show_file = fuzz::ScratchPath("fuzz.show");
-  CheckShow(showlib::ParseShow(show, show_file), show_file, fuzz::ScratchPath(font_name),
-            palette_named);
+  // An import holds at most its pages' pixels (font_import.h) and a few
+  // times the descriptor besides.
+  const fuzz::BoundsWatch watch(size, {64, std::size_t{160} << 20, 1e-3, 20.0});
+  const showlib::ShowResult result = showlib::ParseShow(show, show_file);
+  watch.Check("the show's import");
+  CheckShow(result, show_file, fuzz::ScratchPath(font_name), palette_named);
   return 0;
 }

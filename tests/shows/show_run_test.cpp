@@ -272,8 +272,13 @@ TEST(NewShowCommandTest, NamesTheFontRelativeToTheShow) {
   ASSERT_EQ(made.exit_code, 0) << made.err;
   EXPECT_NE(ReadText(dir / "shows" / "mine.show").find("font = \"../fonts/MINE.GLY\""),
             std::string::npos);
-  const sktest::RunResult played =
-      sktest::RunScrollkit({"run", "--headless", "--frames", "10", "mine.show"}, dir / "shows");
+  // The font lies outside the show's folder: the user who made the show
+  // allows it for the run (and `new` says so).
+  EXPECT_NE(made.out.find("scrollkit play --allow-files-outside shows/mine.show"),
+            std::string::npos)
+      << made.out;
+  const sktest::RunResult played = sktest::RunScrollkit(
+      {"run", "--headless", "--frames", "10", "--allow-files-outside", "mine.show"}, dir / "shows");
   EXPECT_EQ(played.exit_code, 0) << played.err;
 }
 

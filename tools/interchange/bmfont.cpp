@@ -147,11 +147,19 @@ struct Builder {
       c.where = where;
       if (c.width < 0 || c.height < 0 || c.x < 0 || c.y < 0)
         FailAt(where, "char id=" + std::to_string(c.id) + " has a negative x, y, width or height");
+      CountItem(where);
       font.chars.push_back(std::move(c));
     } else if (tag == "kerning") {
+      CountItem(where);
       font.kernings.push_back({v.Id("first"), v.Id("second"), v.Int("amount", 0)});
     }
     // "chars count=", "kernings count=" and tags of other tools carry nothing needed here.
+  }
+
+  void CountItem(const std::string& where) const {
+    if (font.chars.size() + font.kernings.size() >= kMaxBmItems)
+      FailAt(where, "more than " + std::to_string(kMaxBmItems) +
+                        " characters and kerning pairs: more than a descriptor may hold");
   }
 
   BmFont Finish(const std::string& where_end) {
@@ -206,6 +214,8 @@ Pairs TextPairs(std::string_view line, std::size_t number) {
         at = next_end;
       }
     }
+    if (pairs.size() == kMaxBmFields)
+      FailAtLine(number, "more than " + std::to_string(kMaxBmFields) + " key=value fields");
     pairs.emplace_back(std::move(key), std::move(value));
   }
   return pairs;
@@ -252,8 +262,10 @@ class BinaryReader {
           if (size % 10 != 0)
             FailAtOffset(at, "kerning block of " + std::to_string(size) +
                                  " bytes is no whole number of 10-byte pairs");
-          for (std::size_t k = start; k < start + size; k += 10)
+          for (std::size_t k = start; k < start + size; k += 10) {
+            CountItem(builder.font, k);
             builder.font.kernings.push_back({Code(k), Code(k + 4), S16(k + 8)});
+          }
           break;
         default:
           FailAtOffset(at, "unknown block type " + std::to_string(type));
@@ -334,6 +346,12 @@ class BinaryReader {
     }
   }
 
+  static void CountItem(const BmFont& font, std::size_t at) {
+    if (font.chars.size() + font.kernings.size() >= kMaxBmItems)
+      FailAtOffset(at, "more than " + std::to_string(kMaxBmItems) +
+                           " characters and kerning pairs: more than a descriptor may hold");
+  }
+
   void Chars(BmFont& font, std::size_t at, std::size_t size) const {
     if (size % 20 != 0)
       FailAtOffset(at, "chars block of " + std::to_string(size) +
@@ -351,6 +369,7 @@ class BinaryReader {
       ch.page = bytes_[c + 18];
       ch.chnl = bytes_[c + 19];
       ch.where = "offset " + std::to_string(c);
+      CountItem(font, c);
       font.chars.push_back(std::move(ch));
     }
   }
@@ -410,8 +429,9 @@ void PutBlock(std::vector<std::uint8_t>& out, std::uint8_t type,
 
 BmFont ReadBmFontText(std::string_view text) {
   Builder builder;
-  const std::vector<TextLine> lines = SplitLines(text);
-  for (const TextLine& line : lines) {
+  LineReader lines(text);
+  while (const std::optional<TextLine> next = lines.Next()) {
+    const TextLine& line = *next;
     const std::string_view content = Trim(line.text);
     if (content.empty()) continue;
     const std::vector<std::string_view> fields = SplitFields(content);
@@ -422,7 +442,7 @@ BmFont ReadBmFontText(std::string_view text) {
     const std::string_view rest = content.substr(fields[0].size());
     builder.Add(tag, TextPairs(rest, line.number), "line " + std::to_string(line.number));
   }
-  return builder.Finish("line " + std::to_string(lines.size()));
+  return builder.Finish("line " + std::to_string(lines.last_number()));
 }
 
 BmFont ReadBmFontXml(std::string_view text) {

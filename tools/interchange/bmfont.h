@@ -4,6 +4,13 @@
 // written as text or XML. Keys other tools add are passed over; the keys
 // this uses must be well formed, and every mistake names its line (text),
 // line and column (XML) or byte offset (binary).
+//
+// Every form is read in time linear in its bytes, and what it holds is
+// bounded: at most kMaxBmItems characters and kerning pairs together (a
+// font of the whole Unicode BMP has 65,536 characters) and kMaxBmFields
+// key=value fields on a line of the text form, so a descriptor takes at
+// most a few times its size, and never more than about 100 MiB besides
+// its own bytes (the XML form: xml_reader.h).
 #pragma once
 
 #include <array>
@@ -15,6 +22,9 @@
 #include <vector>
 
 namespace interchange {
+
+inline constexpr std::size_t kMaxBmItems = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxBmFields = 64;
 
 struct BmInfo {
   std::string face;

@@ -12,6 +12,23 @@ namespace interchange {
 
 namespace {
 
+// A page's name (and the face's) as both descriptor forms can write it and a file system
+// can hold it: a quote (which BMFont text cannot escape), a slash, a
+// backslash or a control byte becomes '_', so the descriptor names the very
+// file written beside it.
+std::string PageStem(std::string_view stem) {
+  std::string out;
+  for (const char c : stem) {
+    const auto byte = static_cast<unsigned char>(c);
+    out += byte < 0x20 || byte == 0x7F || c == '"' || c == '/' || c == '\\' ? '_' : c;
+  }
+  return out;
+}
+
+}  // namespace
+
+namespace {
+
 constexpr int kGap = 1;  // transparent pixels between glyphs on a page
 
 struct Placement {
@@ -135,7 +152,7 @@ ExportedFont ExportFont(const fontlib::FontFile& font, const fontlib::Palette& p
                               "; readers that take one page will miss glyphs");
 
   BmFont& d = result.descriptor;
-  d.info.face = options.face;
+  d.info.face = PageStem(options.face);
   d.info.size = line_height;
   d.info.unicode = 1;
   d.info.smooth = 0;
@@ -206,7 +223,7 @@ ExportedFont ExportFont(const fontlib::FontFile& font, const fontlib::Palette& p
   }
   for (std::size_t p = 0; p < used.size(); ++p) {
     ExportedPage page;
-    page.file = options.page_stem + "_" + std::to_string(p) + ".png";
+    page.file = PageStem(options.page_stem) + "_" + std::to_string(p) + ".png";
     d.pages[static_cast<int>(p)] = page.file;
     if (options.rgba) {
       std::vector<std::uint8_t> rgba;

@@ -22,7 +22,7 @@ inline constexpr int kMaxPageSide = 2048;  // the largest page size readers comm
 
 struct ExportOptions {
   std::string face;       // the font's name in the descriptor
-  std::string page_stem;  // pages are PAGE_STEM_0.png, PAGE_STEM_1.png, ...
+  std::string page_stem;  // pages are PAGE_STEM_0.png, ... (a quote, slash or control byte: '_')
   bool rgba = false;
 };
 

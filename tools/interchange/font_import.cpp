@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
+#include <string_view>
 
 #include "tools/interchange/format_error.h"
 #include "tools/interchange/png_image.h"
@@ -13,7 +15,7 @@ namespace interchange {
 namespace {
 
 constexpr int kMaxGlyphSide = 255;
-constexpr std::uint64_t kMaxPagePixels = std::uint64_t{1} << 26;
+constexpr std::uint64_t kMaxPagePixels = kMaxImportPagePixels;
 
 [[noreturn]] void FailAt(const std::string& where, const std::string& what) {
   throw FormatError(where + ": " + what);
@@ -56,17 +58,28 @@ ImportedFont ImportBmFont(const BmFont& descriptor, const PageLoader& load_page,
   std::uint64_t pixels = 0;
   for (auto& [id, slot] : page_slot) {
     const std::string& file = descriptor.pages.at(id);
+    // Many pages of the largest size would take gigabytes; a font needs far less.
+    // The total is checked from the header before the pixels are decoded.
+    const int page_id = id;
+    const auto add_pixels = [&](std::uint64_t width, std::uint64_t height) {
+      pixels += width * height;
+      if (pixels > kMaxPagePixels)
+        throw FormatError("page " + std::to_string(page_id) + " (" + file +
+                          "): the pages hold more than " + std::to_string(kMaxPagePixels) +
+                          " pixels together");
+    };
     try {
-      pages.push_back(DecodePng(load_page(file)));
+      const std::vector<std::uint8_t> bytes = load_page(file);
+      const std::optional<PngSize> size = PeekPngSize(bytes);
+      if (size) add_pixels(size->width, size->height);
+      pages.push_back(DecodePng(bytes));
+      if (!size) add_pixels(std::uint64_t(pages.back().width), std::uint64_t(pages.back().height));
+    } catch (const FormatError& error) {
+      if (std::string_view(error.what()).starts_with("page ")) throw;
+      throw FormatError("page " + std::to_string(id) + " (" + file + "): " + error.what());
     } catch (const std::runtime_error& error) {
       throw FormatError("page " + std::to_string(id) + " (" + file + "): " + error.what());
     }
-    // Many pages of the largest size would take gigabytes; a font needs far less.
-    pixels += std::uint64_t(pages.back().width) * std::uint64_t(pages.back().height);
-    if (pixels > kMaxPagePixels)
-      throw FormatError("page " + std::to_string(id) + " (" + file +
-                        "): the pages hold more than " + std::to_string(kMaxPagePixels) +
-                        " pixels together");
     slot = pages.size() - 1;
   }
   const MatchedPictures matched = MatchPictures(pages, {options.palette, Rgb{0, 0, 0}});

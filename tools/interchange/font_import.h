@@ -25,6 +25,12 @@
 
 namespace interchange {
 
+// The pixels a descriptor's pages may hold together: one 4096x4096 page, or
+// four of 2048x2048 (256 glyphs of 255x255 fill one such page). Decoded as
+// RGBA and matched to a palette they take about 6 bytes a pixel, so an
+// import holds at most about 100 MiB of pictures.
+inline constexpr std::uint64_t kMaxImportPagePixels = std::uint64_t{1} << 24;
+
 struct ImportedFont {
   fontlib::FontFile font;
   fontlib::Palette palette{};

@@ -36,6 +36,13 @@ Rgb ColourFromFields(std::span<const std::string_view> fields, std::size_t line)
           Component(fields[2], line, "blue")};
 }
 
+// Refused before anything is read: no palette needs more.
+void NeedPaletteSize(std::size_t bytes) {
+  if (bytes > kMaxPaletteFileBytes)
+    throw FormatError(std::to_string(bytes) + " bytes, larger than the " +
+                      std::to_string(kMaxPaletteFileBytes >> 20) + " MiB a palette file may be");
+}
+
 void NeedColours(const ColourTable& table, std::size_t last_line) {
   if (table.colours.empty()) FailAtLine(last_line, "no colours");
 }
@@ -139,15 +146,17 @@ std::optional<PaletteFormat> FormatFromFileName(std::string_view path) {
 }
 
 ColourTable ReadGimpPalette(std::string_view text) {
-  const std::vector<TextLine> lines = SplitLines(text);
-  if (lines.empty() || Trim(lines[0].text) != "GIMP Palette")
+  NeedPaletteSize(text.size());
+  LineReader lines(text);
+  const std::optional<TextLine> first = lines.Next();
+  if (!first || Trim(first->text) != "GIMP Palette")
     FailAtLine(1, "a GIMP palette starts with the line \"GIMP Palette\"");
   ColourTable table;
   std::size_t channels = 3;
   bool in_header = true;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::string_view line = Trim(lines[i].text);
-    const std::size_t number = lines[i].number;
+  while (const std::optional<TextLine> next = lines.Next()) {
+    const std::string_view line = Trim(next->text);
+    const std::size_t number = next->number;
     if (line.empty() || line.starts_with('#')) continue;
     if (in_header) {
       if (line.starts_with("Name:") || line.starts_with("Columns:")) continue;
@@ -171,23 +180,27 @@ ColourTable ReadGimpPalette(std::string_view text) {
     if (channels == 4) Component(fields[3], number, "alpha");
     AddColour(table, ColourFromFields(fields, number), number);
   }
-  NeedColours(table, lines.size());
+  NeedColours(table, lines.last_number());
   return table;
 }
 
 ColourTable ReadJascPalette(std::string_view text) {
-  const std::vector<TextLine> lines = SplitLines(text);
-  if (lines.empty() || Trim(lines[0].text) != "JASC-PAL")
+  NeedPaletteSize(text.size());
+  LineReader lines(text);
+  const std::optional<TextLine> first = lines.Next();
+  if (!first || Trim(first->text) != "JASC-PAL")
     FailAtLine(1, "a JASC palette starts with the line \"JASC-PAL\"");
-  if (lines.size() < 2 || Trim(lines[1].text) != "0100") FailAtLine(2, "version must be \"0100\"");
-  if (lines.size() < 3) FailAtLine(3, "the colour count is missing");
-  const std::optional<long long> count = ParseInteger(Trim(lines[2].text));
+  const std::optional<TextLine> version = lines.Next();
+  if (!version || Trim(version->text) != "0100") FailAtLine(2, "version must be \"0100\"");
+  const std::optional<TextLine> count_line = lines.Next();
+  if (!count_line) FailAtLine(3, "the colour count is missing");
+  const std::optional<long long> count = ParseInteger(Trim(count_line->text));
   if (!count || *count < 1 || *count > 256)
-    FailAtLine(3, "colour count " + Quoted(Trim(lines[2].text)) + " is not a number 1..256");
+    FailAtLine(3, "colour count " + Quoted(Trim(count_line->text)) + " is not a number 1..256");
   ColourTable table;
-  for (std::size_t i = 3; i < lines.size(); ++i) {
-    const std::string_view line = Trim(lines[i].text);
-    const std::size_t number = lines[i].number;
+  while (const std::optional<TextLine> next = lines.Next()) {
+    const std::string_view line = Trim(next->text);
+    const std::size_t number = next->number;
     if (line.empty()) continue;
     if (table.colours.size() == static_cast<std::size_t>(*count))
       FailAtLine(number, "more colours than the count " + Number(int(*count)) + " on line 3");
@@ -198,22 +211,23 @@ ColourTable ReadJascPalette(std::string_view text) {
     AddColour(table, ColourFromFields(fields, number), number);
   }
   if (table.colours.size() != static_cast<std::size_t>(*count))
-    FailAtLine(lines.size() + 1, "the file ends after " + Number(int(table.colours.size())) +
-                                     " colours; line 3 says " + Number(int(*count)));
+    FailAtLine(lines.last_number() + 1, "the file ends after " + Number(int(table.colours.size())) +
+                                            " colours; line 3 says " + Number(int(*count)));
   return table;
 }
 
 ColourTable ReadHexPalette(std::string_view text) {
+  NeedPaletteSize(text.size());
   ColourTable table;
-  const std::vector<TextLine> lines = SplitLines(text);
-  for (const TextLine& entry : lines) {
-    const std::string_view line = Trim(entry.text);
+  LineReader lines(text);
+  while (const std::optional<TextLine> entry = lines.Next()) {
+    const std::string_view line = Trim(entry->text);
     if (line.empty()) continue;
     const std::optional<Rgb> colour = HexColour(line);
-    if (!colour) FailAtLine(entry.number, Quoted(line) + " is not a colour RRGGBB or #RRGGBB");
-    AddColour(table, *colour, entry.number);
+    if (!colour) FailAtLine(entry->number, Quoted(line) + " is not a colour RRGGBB or #RRGGBB");
+    AddColour(table, *colour, entry->number);
   }
-  NeedColours(table, lines.size());
+  NeedColours(table, lines.last_number());
   return table;
 }
 
@@ -289,6 +303,7 @@ ColourTable ReadPackPalette(std::span<const std::uint8_t> bytes) {
 }
 
 ReadPaletteResult ReadAnyPalette(std::span<const std::uint8_t> bytes, int bits) {
+  NeedPaletteSize(bytes.size());
   const std::string_view text = AsText(bytes);
   std::string_view head = text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
   head = head.substr(0, head.find('\n'));
@@ -320,6 +335,21 @@ ReadPaletteResult ReadAnyPalette(std::span<const std::uint8_t> bytes, int bits) 
                     "\"JASC-PAL\" or a colour RRGGBB");
 }
 
+namespace {
+
+// A name for a line of its own: line ends and other control bytes become
+// spaces, so the line reads back as one line.
+std::string OneLineName(std::string_view name) {
+  std::string out;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    out += byte < 0x20 || byte == 0x7F ? ' ' : c;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> WritePalette(const ColourTable& table, PaletteFormat format,
                                        std::string_view name) {
   std::vector<std::uint8_t> out;
@@ -343,7 +373,7 @@ std::vector<std::uint8_t> WritePalette(const ColourTable& table, PaletteFormat f
       break;
     }
     case PaletteFormat::kGimp: {
-      std::string text = "GIMP Palette\nName: " + std::string(name) + "\nColumns: 16\n#\n";
+      std::string text = "GIMP Palette\nName: " + OneLineName(name) + "\nColumns: 16\n#\n";
       for (std::size_t i = 0; i < table.colours.size(); ++i) {
         char line[64];
         const Rgb& c = table.colours[i];

@@ -29,6 +29,11 @@ struct Rgb {
 };
 
 inline constexpr std::size_t kMaxColours = 256;
+// No palette file needs more: 256 colour lines with long names and many
+// comments take a few tens of KiB. A larger one is refused before it is
+// read; every reader takes time linear in the text and holds only its
+// 256 colours besides.
+inline constexpr std::size_t kMaxPaletteFileBytes = std::size_t{1} << 20;
 
 struct ColourTable {
   std::vector<Rgb> colours;        // 1..256 entries, 8-bit components

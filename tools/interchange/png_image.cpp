@@ -3,11 +3,13 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <string>
 
 #include "tools/interchange/format_error.h"
+#include "tools/interchange/text_lines.h"
 
 namespace interchange {
 
@@ -194,6 +196,20 @@ PngImage DecodePng(std::span<const std::uint8_t> bytes) {
   static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0)
     throw FormatError("not a PNG picture (no PNG signature)");
+  // libpng takes a chunk's length on trust and sets aside that much before it
+  // reads the chunk: a few bytes claiming a 1.8 GB sPLT chunk would take
+  // 1.8 GB. A chunk cannot be longer than the rest of the file.
+  for (std::size_t at = 8; at + 8 <= bytes.size();) {
+    const std::size_t length = std::size_t{bytes[at]} << 24 | std::size_t{bytes[at + 1]} << 16 |
+                               std::size_t{bytes[at + 2]} << 8 | bytes[at + 3];
+    if (length > bytes.size() - at - 8)
+      throw FormatError(
+          "damaged PNG picture: chunk " +
+          Quoted(std::string_view(reinterpret_cast<const char*>(bytes.data() + at + 4), 4)) +
+          " at offset " + std::to_string(at) + " claims " + std::to_string(length) +
+          " bytes, more than the file holds");
+    at += 12 + length;  // length, type, data and CRC
+  }
   Session session;
   session.data = bytes.data();
   session.size = bytes.size();
@@ -213,6 +229,20 @@ std::vector<std::uint8_t> EncodeIndexedPng(int width, int height,
 std::vector<std::uint8_t> EncodeRgbaPng(int width, int height, std::span<const std::uint8_t> rgba,
                                         std::span<const Rgb> suggested) {
   return Encode({width, height, false, rgba.data(), suggested});
+}
+
+std::optional<PngSize> PeekPngSize(std::span<const std::uint8_t> bytes) {
+  constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  constexpr std::size_t kHeaderEnd =
+      8 + 8 + 8;  // signature, IHDR length and type, width and height
+  if (bytes.size() < kHeaderEnd || !std::equal(bytes.begin(), bytes.begin() + 8, kSignature) ||
+      !std::equal(bytes.begin() + 12, bytes.begin() + 16, "IHDR"))
+    return std::nullopt;
+  const auto be32 = [&](std::size_t at) {
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+           std::uint32_t{bytes[at + 2]} << 8 | std::uint32_t{bytes[at + 3]};
+  };
+  return PngSize{be32(16), be32(20)};
 }
 
 }  // namespace interchange

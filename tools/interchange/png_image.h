@@ -31,6 +31,14 @@ struct PngImage {
 // Throws FormatError naming what libpng found wrong.
 PngImage DecodePng(std::span<const std::uint8_t> bytes);
 
+struct PngSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+// The size a PNG's header gives, read without decoding; nullopt when the
+// bytes do not start with a PNG signature and header (DecodePng then says why).
+std::optional<PngSize> PeekPngSize(std::span<const std::uint8_t> bytes);
+
 // An 8-bit palette picture: all 256 colours in PLTE, entry 0 transparent by tRNS.
 std::vector<std::uint8_t> EncodeIndexedPng(int width, int height,
                                            std::span<const std::uint8_t> indices,

@@ -19,6 +19,22 @@ struct TextLine {
 
 // The lines of `text` (after a byte order mark), CR before LF dropped.
 std::vector<TextLine> SplitLines(std::string_view text);
+
+// The same lines one at a time, holding nothing of its own: a reader that
+// keeps a TextLine for each line of a file of blank lines would take some
+// 24 times the file.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text);
+  std::optional<TextLine> Next();
+  // The number of the last line given (0 before the first).
+  std::size_t last_number() const { return number_; }
+
+ private:
+  std::string_view rest_;
+  std::size_t number_ = 0;
+  bool done_ = false;
+};
 std::string_view Trim(std::string_view text);
 // Fields separated by spaces and tabs.
 std::vector<std::string_view> SplitFields(std::string_view text);

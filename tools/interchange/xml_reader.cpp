@@ -12,6 +12,11 @@ namespace {
 
 constexpr int kMaxDepth = 32;
 
+// What one attribute or element holds besides its text.
+constexpr std::size_t kAttributeCost = 2 * sizeof(std::string);
+constexpr std::size_t kElementCost =
+    sizeof(XmlElement) + sizeof(std::pair<std::string, std::string>);
+
 bool IsNameStart(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' ||
          static_cast<unsigned char>(c) >= 0x80;
@@ -45,11 +50,7 @@ void AppendUtf8(std::string& out, unsigned long code) {
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\n') line_ends_.push_back(i);
-    }
-  }
+  explicit Reader(std::string_view text) : text_(text) {}
 
   XmlElement Document() {
     if (text_.starts_with("\xEF\xBB\xBF")) at_ = 3;
@@ -66,18 +67,37 @@ class Reader {
   char Peek() const { return text_[at_]; }
   bool LookingAt(std::string_view s) const { return text_.substr(at_).starts_with(s); }
 
-  [[noreturn]] void Fail(const std::string& what) const {
+  [[noreturn]] void Fail(const std::string& what) {
     const std::size_t line = Line();
-    const std::size_t start = line == 1 ? 0 : line_ends_[line - 2] + 1;
-    const std::size_t column = std::min(at_, text_.size()) - start + 1;
+    const std::size_t column = std::min(at_, text_.size()) - line_start_ + 1;
     throw FormatError("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
                       what);
   }
 
-  std::size_t Line() const {
-    return 1 +
-           static_cast<std::size_t>(std::lower_bound(line_ends_.begin(), line_ends_.end(), at_) -
-                                    line_ends_.begin());
+  // The line of at_, counted on from where it was last asked: the reader
+  // asks at places that only move forward, so the whole count is linear.
+  std::size_t Line() {
+    const std::size_t to = std::min(at_, text_.size());
+    if (to < counted_to_) {
+      counted_to_ = 0;
+      line_ = 1;
+      line_start_ = 0;
+    }
+    for (; counted_to_ < to; ++counted_to_) {
+      if (text_[counted_to_] == '\n') {
+        ++line_;
+        line_start_ = counted_to_ + 1;
+      }
+    }
+    return line_;
+  }
+
+  // Counts what the document holds in memory, against kMaxXmlHeldBytes.
+  void Hold(std::size_t bytes) {
+    held_ += bytes;
+    if (held_ > kMaxXmlHeldBytes)
+      Fail("the elements and attributes take more than the " +
+           std::to_string(kMaxXmlHeldBytes >> 20) + " MiB an XML document may hold");
   }
 
   void SkipSpace() {
@@ -182,6 +202,7 @@ class Reader {
     element.line = Line();
     ++at_;  // '<'
     element.name = Name();
+    Hold(kElementCost + element.name.size());
     for (;;) {
       const std::size_t before = at_;
       SkipSpace();
@@ -201,9 +222,14 @@ class Reader {
       ++at_;
       SkipSpace();
       std::string value = AttributeValue();
+      // Bounded, so the check for a repeated name below stays short.
+      if (element.attributes.size() == kMaxXmlAttributes)
+        Fail("<" + element.name + "> has more than " + std::to_string(kMaxXmlAttributes) +
+             " attributes");
       for (const auto& [known, unused] : element.attributes) {
         if (known == name) Fail("attribute " + name + " given twice");
       }
+      Hold(kAttributeCost + name.size() + value.size());
       element.attributes.emplace_back(std::move(name), std::move(value));
     }
     for (;;) {
@@ -241,7 +267,10 @@ class Reader {
 
   std::string_view text_;
   std::size_t at_ = 0;
-  std::vector<std::size_t> line_ends_;  // offsets of the '\n's
+  std::size_t counted_to_ = 0;  // Line() has counted the text before this offset
+  std::size_t line_ = 1;
+  std::size_t line_start_ = 0;
+  std::size_t held_ = 0;
 };
 
 }  // namespace

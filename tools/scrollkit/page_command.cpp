@@ -33,6 +33,7 @@ struct PageOptions {
   std::string show;
   std::string output;
   std::string site;
+  bool allow_outside = false;
 };
 
 std::string Base64(std::span<const std::uint8_t> bytes) {
@@ -89,10 +90,12 @@ std::vector<std::uint8_t> ReadPageInput(const std::string& path) {
 // The show as the page's script takes it (web/site/page.js): the text lines
 // and the files as base64, and the files' names for the kit.
 std::string ShowJson(const std::string& name, const showlib::Show& show) {
-  std::vector<std::uint8_t> font = show.imported_font;
-  if (font.empty() && !show.font_file.empty()) font = ReadPageInput(show.font_file);
-  std::vector<std::uint8_t> palette = show.imported_palette;
-  if (!show.palette_file.empty()) palette = ReadPageInput(show.palette_file);
+  // Only the bytes the show was checked with: the font's records and the
+  // 768 bytes of the palette, never more of a file than the programs read.
+  const std::vector<std::uint8_t>& font =
+      show.imported_font.empty() ? show.font_bytes : show.imported_font;
+  const std::vector<std::uint8_t>& palette =
+      show.palette_file.empty() ? show.imported_palette : show.palette_bytes;
   std::string lines;
   for (const std::string& line : show.text_lines) {
     lines += (lines.empty() ? "" : ",") + JsonString(Base64(line));
@@ -163,7 +166,8 @@ void MakeShowPage(const PageOptions& options) {
   if (!IsShowFile(options.show)) {
     throw UsageFailure("page", "the show's name must end in .show, not \"" + options.show + "\"");
   }
-  const showlib::Show show = ReadShowOrExit(options.show);
+  const showlib::Show show =
+      ReadShowOrExit(options.show, {.allow_files_outside = options.allow_outside});
   const std::string name = fs::path(options.show).stem().string();
   const fs::path effect_page = FindEffectPage(options, show.effect);
   const std::string page = MakePage(effect_page, ShowJson(name, show));
@@ -206,6 +210,7 @@ void AddPageCommand(CLI::App& app) {
                    "The browser site to take the effect's page from (default: the one "
                    "./setup web builds)")
       ->type_name("DIR");
+  AddAllowOutsideFlag(*command, options->allow_outside);
   command->footer(
       "The page plays the show as 'scrollkit run NAME.show' does; it needs the site that\n"
       "./setup web builds, but no Emscripten to make it.");

@@ -33,6 +33,7 @@ struct PlayOptions {
   std::uint64_t frame_count = 0;  // from frames
   bool loop = false;
   bool frames_given = false;
+  bool allow_outside = false;
   std::string show;
   std::string font;
   std::vector<std::string> programs;  // programs, or one show file
@@ -129,7 +130,8 @@ void PlayShow(const PlayOptions& options, const PackLayout& layout) {
   if (!IsShowFile(options.show)) {
     throw UsageFailure("play", "\"" + options.show + "\" is not a show file (NAME.show)");
   }
-  const LoadedShow show = LoadShowOrExit(options.show);
+  const LoadedShow show =
+      LoadShowOrExit(options.show, {.allow_files_outside = options.allow_outside});
   const std::optional<fs::path> executable = FindProgram(layout, show.effect);
   if (!executable) {
     throw tools::Failure(
@@ -269,6 +271,7 @@ void AddPlayCommand(CLI::App& app) {
       "The tour in one window: a menu of the pack, or the named programs one after another");
   play->add_flag("--headless", options->headless, "No window and no sound (needs --frames)");
   play->add_flag("--loop", options->loop, "The demos in turn for ever, until Escape (no menu)");
+  AddAllowOutsideFlag(*play, options->allow_outside);
   play->add_option("--font", options->font, "The font glyedit edits (default: a copy of FONT000)")
       ->type_name("FONT");
   play->add_option("PROGRAM", options->programs,

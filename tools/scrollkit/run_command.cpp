@@ -47,6 +47,7 @@ struct RunOptions {
   std::string stats;
   bool integer_scale = false;
   bool verbose = false;
+  bool allow_outside = false;
   std::string program;
   std::vector<std::string> args;
 };
@@ -241,7 +242,7 @@ void Run(RunOptions options) {
   std::optional<LoadedShow> show;
   if (IsShowFile(options.program)) {
     if (!options.args.empty()) throw UsageFailure("run", "a show takes no program arguments");
-    show = LoadShowOrExit(options.program);
+    show = LoadShowOrExit(options.program, {.allow_files_outside = options.allow_outside});
     options.program = show->effect;
     // showtext waits for a key: a headless show gets the Space the tour gives it.
     if (options.headless && !options.keys_given && show->effect == "showtext") {
@@ -330,6 +331,7 @@ void AddRunCommand(CLI::App& app) {
                 "with black bars (F11 switches it in the window)");
   run->add_flag("--verbose", options->verbose,
                 "Say on standard error how the window draws and when there is no sound");
+  AddAllowOutsideFlag(*run, options->allow_outside);
   run->add_option("--inject-fault", options->fault)->group("");
   run->add_option("PROGRAM", options->program,
                   "One of: " + ProgramList() + "; or a show file NAME.show")

@@ -51,7 +51,11 @@ void WriteNewShow(const NewOptions& options) {
   if (!font.empty() && fs::exists(font, error)) font = FontNameInShow(options.file, font);
   const std::string text = showlib::StarterShow(*effect, font, options.text);
   // Check the show as a later run will, before anything is written.
-  const showlib::ShowResult checked = showlib::ParseShow(text, options.file, FindPackLayout().data);
+  // The font is the user's own choice, so it may lie outside the show's folder.
+  const showlib::ShowResult checked =
+      showlib::ParseShow(text, options.file, FindPackLayout().data, {.allow_files_outside = true});
+  const bool outside = checked.show && !font.empty() &&
+                       !showlib::ParseShow(text, options.file, FindPackLayout().data).show;
   if (!checked.show)
     throw tools::Failure("no show written: " + checked.error.message, vpc::exit_status::kBadData);
   // Written whole beside itself and renamed into place, as every output is.
@@ -60,8 +64,9 @@ void WriteNewShow(const NewOptions& options) {
   } catch (const tools::FileFailure& failure) {
     throw tools::Failure(failure.what(), vpc::exit_status::kSoftware);
   }
-  std::cout << "wrote " << options.file << ": play it with  scrollkit play " << options.file
-            << "\n";
+  std::cout << "wrote " << options.file << ": play it with  scrollkit play "
+            << (outside ? std::string(showlib::kAllowOutsideOption) + " " : std::string())
+            << options.file << "\n";
 }
 
 // A private folder for the files a show makes; it goes when the show does.
@@ -90,8 +95,8 @@ bool IsShowFile(std::string_view name) {
   return name.size() > kSuffix.size() && name.substr(name.size() - kSuffix.size()) == kSuffix;
 }
 
-showlib::Show ReadShowOrExit(const std::string& path) {
-  showlib::ShowResult result = showlib::ReadShow(path, FindPackLayout().data);
+showlib::Show ReadShowOrExit(const std::string& path, const showlib::ShowReadOptions& options) {
+  showlib::ShowResult result = showlib::ReadShow(path, FindPackLayout().data, options);
   if (!result.show) {
     throw tools::Failure(std::string(result.error.Format()), vpc::exit_status::kBadData);
   }
@@ -101,8 +106,8 @@ showlib::Show ReadShowOrExit(const std::string& path) {
   return std::move(*result.show);
 }
 
-LoadedShow LoadShowOrExit(const std::string& path) {
-  const showlib::Show show = ReadShowOrExit(path);
+LoadedShow LoadShowOrExit(const std::string& path, const showlib::ShowReadOptions& options) {
+  const showlib::Show show = ReadShowOrExit(path, options);
   LoadedShow loaded;
   loaded.effect = show.effect;
   loaded.substitution.has_text = show.has_text;
@@ -121,6 +126,12 @@ LoadedShow LoadShowOrExit(const std::string& path) {
     }
   }
   return loaded;
+}
+
+void AddAllowOutsideFlag(CLI::App& command, bool& allow) {
+  command.add_flag(std::string(showlib::kAllowOutsideOption), allow,
+                   "Let a show (and its BMFont descriptor) name files outside its own folder, "
+                   "for this run: only for a show you trust");
 }
 
 void AddNewCommand(CLI::App& app) {

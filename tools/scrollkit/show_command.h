@@ -28,9 +28,12 @@ struct LoadedShow {
 
 // Reads and checks a show; a mistake is printed as FILE:LINE:COLUMN and the
 // command ends with exit status 65. The import's warnings are printed.
-showlib::Show ReadShowOrExit(const std::string& path);
+showlib::Show ReadShowOrExit(const std::string& path, const showlib::ShowReadOptions& options = {});
 // The same, with the files made for the program.
-LoadedShow LoadShowOrExit(const std::string& path);
+LoadedShow LoadShowOrExit(const std::string& path, const showlib::ShowReadOptions& options = {});
+
+// The flag that lets a show of one's own name files outside its folder.
+void AddAllowOutsideFlag(CLI::App& command, bool& allow);
 
 void AddNewCommand(CLI::App& app);
 

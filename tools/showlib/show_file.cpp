@@ -67,6 +67,10 @@ std::string Quoted(std::string_view text) {
 std::string StringOf(const toml::node& node, std::string_view key, std::string_view what) {
   const toml::value<std::string>* value = node.as_string();
   if (value == nullptr) Refuse(node, std::string(key) + " must be a string: " + std::string(what));
+  // A NUL would end the name or text early where the programs read it.
+  if (value->get().find('\0') != std::string::npos)
+    Refuse(node,
+           std::string(key) + " holds a NUL character (\\u0000), which a show cannot pass on");
   return RestoreFromParser(value->get());
 }
 
@@ -81,31 +85,120 @@ std::string Lower(std::string text) {
 struct Folders {
   fs::path show;
   fs::path pack_data;  // empty: none
+  bool allow_outside = false;
 };
 
-fs::path Resolve(const Folders& folders, const std::string& name) {
-  const fs::path path(name);
-  if (path.is_absolute()) return path.lexically_normal();
-  const fs::path beside = (folders.show / path).lexically_normal();
-  std::error_code error;
-  if (fs::exists(beside, error) || folders.pack_data.empty()) return beside;
-  const fs::path in_pack = (folders.pack_data / path).lexically_normal();
-  return fs::exists(in_pack, error) ? in_pack : beside;
+constexpr std::string_view kOutsideAdvice =
+    "; a show reaches only the files in its folder and its subfolders and the pack's fonts "
+    "(allow others for this run with --allow-files-outside)";
+
+bool Within(const fs::path& folder, const fs::path& path) {
+  const fs::path relative = path.lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != "..";
 }
 
-std::vector<std::uint8_t> ReadNamedFile(const toml::node& node, const fs::path& path,
-                                        std::string_view kind) {
+// `path` (already inside `folder` by its name) with its links followed; a
+// link that leads out of `folder` is refused. A name that is not there is
+// left as it is, for the caller to report as not found.
+fs::path Followed(const toml::node& node, const fs::path& folder, const fs::path& path,
+                  std::string_view kind, bool allow_outside) {
   std::error_code error;
-  if (!fs::exists(path, error))
-    Refuse(node, std::string(kind) + " " + path.string() + " not found");
-  if (fs::is_directory(path, error)) {
-    Refuse(node, std::string(kind) + " " + path.string() + " is a folder, not a file");
+  if (!fs::exists(fs::symlink_status(path, error))) return path;
+  const fs::path real = fs::weakly_canonical(path, error);
+  if (error) return path;
+  if (allow_outside) return path;
+  const fs::path real_folder = fs::weakly_canonical(folder, error);
+  if (error || !Within(real_folder, real)) {
+    Refuse(node, std::string(kind) + " " + path.string() + " is a link to " + real.string() +
+                     ", outside " + folder.string() + std::string(kOutsideAdvice));
   }
+  return real;
+}
+
+// The folder a resolved name lies in: the show's, or the pack's.
+fs::path FolderOf(const Folders& folders, const fs::path& path) {
+  std::error_code error;
+  if (!folders.pack_data.empty() && Within(fs::weakly_canonical(folders.pack_data, error), path) &&
+      !Within(fs::weakly_canonical(folders.show, error), path))
+    return folders.pack_data;
+  return folders.show;
+}
+
+// One of the pack's fonts and palettes: a plain name of a .GLY or .PAL file.
+bool PackDataName(const fs::path& path) {
+  const std::string extension = Lower(path.extension().string());
+  return path.has_filename() && path == path.filename() &&
+         (extension == ".gly" || extension == ".pal");
+}
+
+fs::path Resolve(const Folders& folders, const std::string& name, const toml::node& node,
+                 std::string_view kind) {
+  const fs::path path(name);
+  if (folders.allow_outside) {
+    if (path.is_absolute()) return path.lexically_normal();
+    const fs::path beside = (folders.show / path).lexically_normal();
+    std::error_code error;
+    if (fs::exists(beside, error) || folders.pack_data.empty()) return beside;
+    const fs::path in_pack = (folders.pack_data / path).lexically_normal();
+    return fs::exists(in_pack, error) ? in_pack : beside;
+  }
+  if (path.is_absolute()) {
+    Refuse(node,
+           std::string(kind) + " " + name + " is an absolute name" + std::string(kOutsideAdvice));
+  }
+  const fs::path beside = (folders.show / path).lexically_normal();
+  if (!Within(folders.show, beside)) {
+    Refuse(node, std::string(kind) + " " + name + " leads outside " + folders.show.string() +
+                     std::string(kOutsideAdvice));
+  }
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(beside, error)) || folders.pack_data.empty() ||
+      !PackDataName(path)) {
+    return Followed(node, folders.show, beside, kind, false);
+  }
+  const fs::path in_pack = (folders.pack_data / path).lexically_normal();
+  if (!fs::exists(in_pack, error)) return beside;
+  return Followed(node, folders.pack_data, in_pack, kind, false);
+}
+
+std::string SizeText(std::size_t bytes) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB"
+                           : std::to_string(bytes) + " bytes";
+}
+
+// What a file a show names may be, and its name in a refusal.
+struct NamedKind {
+  const char* name;   // "font", "palette": the kind the show's key names
+  const char* what;   // "BMFont descriptor": for the refusal of a larger file
+  std::size_t limit;  // the most bytes read
+  bool refuse_larger;
+};
+
+constexpr NamedKind kGlyphFile{"font", "font file", fontlib::kFontFileLimit, true};
+constexpr NamedKind kDescriptorFile{"font", "BMFont descriptor", kMaxDescriptorFileBytes, true};
+constexpr NamedKind kSheetFile{"font", "PNG sheet", kMaxPictureFileBytes, true};
+// The programs read the first 768 bytes of a palette, and so does the show.
+constexpr NamedKind kPaletteFile{"palette", "palette", fontlib::kPaletteBytes, false};
+
+std::vector<std::uint8_t> ReadNamedFile(const toml::node& node, const fs::path& path,
+                                        const NamedKind& kind) {
+  const std::string name = std::string(kind.name) + " " + path.string();
+  std::error_code error;
+  if (!fs::exists(path, error)) Refuse(node, name + " not found");
+  if (fs::is_directory(path, error)) Refuse(node, name + " is a folder, not a file");
+  const tools::InputKind input{kind.what, kind.limit, false, ""};
+  tools::InputFile file;
   try {
-    return tools::ReadFileBytes(path.string(), fontlib::kSourceInput);
+    file = tools::ReadInputFile(path.string(), input);
   } catch (const tools::FileFailure& failure) {
-    Refuse(node, "cannot read " + std::string(kind) + " " + path.string() + ": " + failure.what());
+    Refuse(node, "cannot read " + name + ": " + failure.what());
   }
+  if (kind.refuse_larger && file.file_size > kind.limit) {
+    Refuse(node, name + " has " + std::to_string(file.file_size) + " bytes, larger than the " +
+                     SizeText(kind.limit) + " a " + kind.what + " may be");
+  }
+  return std::move(file.bytes);
 }
 
 void CheckGlyphRoom(const toml::node& node, const fs::path& path, const fontlib::FontFile& font) {
@@ -120,14 +213,15 @@ void CheckGlyphRoom(const toml::node& node, const fs::path& path, const fontlib:
   }
 }
 
-void CheckFont(const toml::node& node, const fs::path& path) {
-  const std::vector<std::uint8_t> bytes = ReadNamedFile(node, path, "font");
+std::vector<std::uint8_t> CheckFont(const toml::node& node, const fs::path& path) {
+  std::vector<std::uint8_t> bytes = ReadNamedFile(node, path, kGlyphFile);
   const fontlib::FontReadResult font = fontlib::ReadFont(bytes);
   if (font.damage) {
     Refuse(node, "font " + path.string() + " is damaged at byte " +
                      std::to_string(font.damage->record_offset) + ": " + font.damage->what);
   }
   CheckGlyphRoom(node, path, font.font);
+  return bytes;
 }
 
 // grid = "WxH": the cells of a PNG sheet, 1 to 255 pixels each way.
@@ -147,16 +241,46 @@ interchange::SheetGrid ParseGrid(const toml::node& node) {
   return grid;
 }
 
+// A descriptor's page: a name inside the descriptor's folder (or anywhere,
+// when the run allows it), read as a picture of at most kMaxPictureFileBytes.
+std::vector<std::uint8_t> ReadPage(const fs::path& descriptor, const std::string& file,
+                                   bool allow_outside) {
+  std::string name = file;
+  std::replace(name.begin(), name.end(), '\\', '/');  // names written on Windows
+  if (name.find('\0') != std::string::npos)
+    throw interchange::FileError("the page name " + Printable(name) + " holds a NUL byte");
+  const fs::path folder = descriptor.parent_path();
+  fs::path page = fs::path(name).is_absolute() ? fs::path(name) : folder / name;
+  if (!allow_outside) {
+    page = page.lexically_normal();
+    std::error_code error;
+    const fs::path real_folder = fs::weakly_canonical(folder, error);
+    const fs::path real = fs::weakly_canonical(page, error);
+    if (fs::path(name).is_absolute() || !Within(folder, page) || !Within(real_folder, real)) {
+      throw interchange::FileError("page file " + name + " lies outside " + folder.string() +
+                                   "; a descriptor reaches only the pictures in its folder and "
+                                   "its subfolders (allow others for this run with "
+                                   "--allow-files-outside)");
+    }
+    page = real;
+  }
+  return tools::ReadFileBytes(page.string(),
+                              tools::InputKind{"a page picture", kMaxPictureFileBytes, true, ""});
+}
+
 // A BMFont descriptor with its page pictures, or a PNG sheet of `grid`
 // cells, as a pack font; matched to `palette` when one is named.
 interchange::ImportedFont ImportFont(const toml::node& node, const fs::path& path,
                                      const toml::node* grid,
-                                     const std::optional<fontlib::Palette>& palette) {
-  const std::vector<std::uint8_t> bytes = ReadNamedFile(node, path, "font");
+                                     const std::optional<fontlib::Palette>& palette,
+                                     bool allow_outside) {
+  const bool sheet = Lower(path.extension().string()) == ".png";
+  const std::vector<std::uint8_t> bytes =
+      ReadNamedFile(node, path, sheet ? kSheetFile : kDescriptorFile);
   interchange::ImportOptions options;
   options.palette = palette;
   try {
-    if (Lower(path.extension().string()) == ".png") {
+    if (sheet) {
       if (grid == nullptr) {
         Refuse(node, "font " + path.string() +
                          " is a PNG sheet: give its cells with grid = \"WxH\", e.g. \"8x16\"");
@@ -165,11 +289,7 @@ interchange::ImportedFont ImportFont(const toml::node& node, const fs::path& pat
     }
     const interchange::BmReadResult read = interchange::ReadBmFont(bytes);
     const auto load_page = [&](const std::string& file) {
-      std::string name = file;
-      std::replace(name.begin(), name.end(), '\\', '/');  // names written on Windows
-      const fs::path page =
-          fs::path(name).is_absolute() ? fs::path(name) : path.parent_path() / name;
-      return tools::ReadFileBytes(page.string(), tools::kAnyInput);
+      return ReadPage(path, file, allow_outside);
     };
     return interchange::ImportBmFont(read.font, load_page, options);
   } catch (const interchange::FormatError& error) {
@@ -179,8 +299,9 @@ interchange::ImportedFont ImportFont(const toml::node& node, const fs::path& pat
   }
 }
 
+// The 768 bytes the programs read; a file too short is refused.
 fontlib::Palette CheckPalette(const toml::node& node, const fs::path& path) {
-  const std::vector<std::uint8_t> bytes = ReadNamedFile(node, path, "palette");
+  const std::vector<std::uint8_t> bytes = ReadNamedFile(node, path, kPaletteFile);
   try {
     return fontlib::ReadPalette(bytes);
   } catch (const tools::Failure& failure) {
@@ -271,17 +392,21 @@ Show ReadTable(const toml::table& table, const Folders& folders) {
   const toml::node* grid = table.get("grid");
   std::optional<fontlib::Palette> named_palette;
   if (palette != nullptr) {
-    const fs::path path = Resolve(folders, StringOf(*palette, "palette", "a .PAL file"));
+    const fs::path path =
+        Resolve(folders, StringOf(*palette, "palette", "a .PAL file"), *palette, "palette");
     named_palette = CheckPalette(*palette, path);
     show.palette_file = path.string();
+    show.palette_bytes.assign(named_palette->begin(), named_palette->end());
   }
   const fs::path font_path =
-      font != nullptr ? Resolve(folders, StringOf(*font, "font", "a .GLY, .fnt or .png file"))
-                      : fs::path();
+      font != nullptr
+          ? Resolve(folders, StringOf(*font, "font", "a .GLY, .fnt or .png file"), *font, "font")
+          : fs::path();
   const std::string kind = Lower(font_path.extension().string());
   if (grid != nullptr && kind != ".png") Refuse(*grid, "grid is for a font that is a PNG sheet");
   if (font != nullptr && (kind == ".fnt" || kind == ".png")) {
-    const interchange::ImportedFont imported = ImportFont(*font, font_path, grid, named_palette);
+    const interchange::ImportedFont imported =
+        ImportFont(*font, font_path, grid, named_palette, folders.allow_outside);
     CheckGlyphRoom(*font, font_path, imported.font);
     show.imported_font = fontlib::FontBytes(imported.font);
     if (palette == nullptr) {
@@ -295,17 +420,19 @@ Show ReadTable(const toml::table& table, const Folders& folders) {
                         "BMFont descriptor (.fnt) or a PNG sheet (.png, with grid = \"WxH\")");
     }
     const fs::path& path = font_path;
-    CheckFont(*font, path);
+    show.font_bytes = CheckFont(*font, path);
     show.font_file = path.string();
     if (palette == nullptr) {
-      const fs::path beside = PaletteBeside(path);
+      const fs::path beside = Followed(*font, FolderOf(folders, path), PaletteBeside(path),
+                                       "palette", folders.allow_outside);
       std::error_code error;
       if (!fs::exists(beside, error)) {
         Refuse(*font, "no palette for font " + path.string() + ": " + beside.string() +
                           " not found; name one with palette = \"...\"");
       }
-      CheckPalette(*font, beside);
+      const fontlib::Palette beside_palette = CheckPalette(*font, beside);
       show.palette_file = beside.string();
+      show.palette_bytes.assign(beside_palette.begin(), beside_palette.end());
     }
   }
   return show;
@@ -333,16 +460,28 @@ std::string EffectList() {
 }
 
 std::string ShowError::Format() const {
-  return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
+  return Printable(file) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+         Printable(message);
 }
 
 ShowResult ParseShow(std::string_view text, const std::string& file,
-                     const std::filesystem::path& pack_data) {
+                     const std::filesystem::path& pack_data, const ShowReadOptions& options) {
   ShowResult result;
   result.error.file = file;
-  const Folders folders{fs::absolute(fs::path(file)).parent_path(),
-                        pack_data.empty() ? pack_data : fs::absolute(pack_data)};
+  const Folders folders{fs::absolute(fs::path(file)).lexically_normal().parent_path(),
+                        pack_data.empty() ? pack_data : fs::absolute(pack_data).lexically_normal(),
+                        options.allow_files_outside};
   try {
+    if (text.size() > kMaxShowBytes) {
+      throw Mistake{{1, 1},
+                    "the show has " + std::to_string(text.size()) + " bytes, larger than the " +
+                        std::to_string(kMaxShowBytes / 1024) + " KiB a show may be"};
+    }
+    if (const std::optional<ShapeMistake> shape = CheckShape(text)) {
+      throw Mistake{{static_cast<toml::source_index>(shape->line),
+                     static_cast<toml::source_index>(shape->column)},
+                    shape->message};
+    }
     const GuardedText guarded = GuardForParser(text);
     if (guarded.refused_at) {
       throw Mistake{{static_cast<toml::source_index>(guarded.refused_at->first),
@@ -364,17 +503,44 @@ ShowResult ParseShow(std::string_view text, const std::string& file,
   return result;
 }
 
-ShowResult ReadShow(const std::string& path, const std::filesystem::path& pack_data) {
-  std::vector<std::uint8_t> bytes;
+ShowResult ReadShow(const std::string& path, const std::filesystem::path& pack_data,
+                    const ShowReadOptions& options) {
+  // No more than one byte past the largest show is read.
+  constexpr tools::InputKind kShowInput{"a show", kMaxShowBytes + 1, false, "",
+                                        "a show is a regular text file"};
+  tools::InputFile file;
   try {
-    bytes = tools::ReadFileBytes(path, fontlib::kSourceInput);
+    file = tools::ReadInputFile(path, kShowInput);
   } catch (const tools::FileFailure& failure) {
     ShowResult result;
     result.error = {path, 1, 1, std::string("cannot read the show: ") + failure.what()};
     return result;
   }
+  if (file.file_size > kMaxShowBytes) {
+    ShowResult result;
+    result.error = {path, 1, 1,
+                    "the show has " + std::to_string(file.file_size) + " bytes, larger than the " +
+                        std::to_string(kMaxShowBytes / 1024) + " KiB a show may be"};
+    return result;
+  }
+  const std::vector<std::uint8_t>& bytes = file.bytes;
   return ParseShow(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                   path, pack_data);
+                   path, pack_data, options);
+}
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      out += escape;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
 }
 
 std::string TomlString(std::string_view text) {

@@ -4,6 +4,14 @@
 // instead of its own. Reading one checks everything the program will meet,
 // so a mistake is reported with the show file, line and column before the
 // program starts.
+//
+// A show may come from anyone, so it reaches only its own files: a name
+// resolves inside the show's folder and its subfolders (a descriptor's page
+// inside the descriptor's folder), or to one of the pack's fonts and
+// palettes. An absolute name, a ".." that leaves the folder or a link that
+// leads out is refused, unless the person running the show allows it for
+// the run (ShowReadOptions::allow_files_outside). Only what the programs use
+// is kept: the font's bytes and the 768 bytes of a palette.
 #pragma once
 
 #include <cstddef>
@@ -44,7 +52,25 @@ struct Show {
   std::vector<std::uint8_t> imported_font;
   std::vector<std::uint8_t> imported_palette;
   std::vector<std::string> warnings;  // of the import, for the user
+  // The bytes of font_file and palette_file as they were checked: the
+  // font's records and the 768 bytes of the palette the programs read.
+  std::vector<std::uint8_t> font_bytes;
+  std::vector<std::uint8_t> palette_bytes;
 };
+
+struct ShowReadOptions {
+  // Names may lead anywhere: for a user's own show that names, say,
+  // /home/me/fonts/X.GLY (the command line's --allow-files-outside).
+  bool allow_files_outside = false;
+};
+
+// The most bytes read of a file a show names: a .GLY font is bounded by
+// fontlib::kFontFileLimit; these are the others.
+inline constexpr std::size_t kMaxDescriptorFileBytes = std::size_t{16} << 20;  // .fnt
+inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{96} << 20;     // .png
+
+// The option of `scrollkit run`, `page` and `play` that allows names outside.
+inline constexpr std::string_view kAllowOutsideOption = "--allow-files-outside";
 
 struct ShowError {
   std::string file;
@@ -63,10 +89,16 @@ struct ShowResult {
 // Parses the text of show file `file`; a relative font or palette name is
 // looked up in the folder of `file`, then in `pack_data` (the pack's own
 // fonts and palettes) when given. The files named are read and checked.
+// A text larger than kMaxShowBytes (toml_guard.h) is refused unparsed.
 ShowResult ParseShow(std::string_view text, const std::string& file,
-                     const std::filesystem::path& pack_data = {});
+                     const std::filesystem::path& pack_data = {},
+                     const ShowReadOptions& options = {});
 // Reads and parses the show file `path`.
-ShowResult ReadShow(const std::string& path, const std::filesystem::path& pack_data = {});
+ShowResult ReadShow(const std::string& path, const std::filesystem::path& pack_data = {},
+                    const ShowReadOptions& options = {});
+
+// `text` with control characters written as \xNN, for one line of a message.
+std::string Printable(std::string_view text);
 
 // A commented starting show for `effect` that plays as it stands; `font`
 // (a name as it should appear in the file) and `text` may be empty.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace showlib {
 
@@ -115,6 +116,192 @@ std::string RestoreFromParser(std::string_view text) {
     }
   }
   return out;
+}
+
+namespace {
+
+// A walk over the show's bytes that knows just enough TOML to tell keys
+// from values: strings, comments, table headers, arrays and inline tables.
+class ShapeWalk {
+ public:
+  explicit ShapeWalk(std::string_view text) : text_(text) {}
+
+  std::optional<ShapeMistake> Run() {
+    while (at_ < text_.size() && !mistake_) Step();
+    if (!mistake_ && in_key_) EndKey();
+    return mistake_;
+  }
+
+ private:
+  enum class Mode { kKey, kHeader, kValue, kAfter };
+
+  char Peek(std::size_t ahead = 0) const {
+    return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0';
+  }
+
+  void Advance() {
+    const char c = text_[at_++];
+    if (c == '\n') {
+      ++line_;
+      column_ = 1;
+    } else if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) {
+      ++column_;
+    }
+    if (in_key_) ++key_bytes_;
+  }
+
+  void Fail(std::size_t line, std::size_t column, std::string message) {
+    if (!mistake_) mistake_ = ShapeMistake{line, column, std::move(message)};
+  }
+
+  void StartKey() {
+    in_key_ = true;
+    key_line_ = line_;
+    key_column_ = column_;
+    key_parts_ = 1;
+    key_bytes_ = 0;
+  }
+
+  void CheckKey() {
+    if (key_parts_ > kMaxKeyParts) {
+      Fail(key_line_, key_column_,
+           "a key of more than " + std::to_string(kMaxKeyParts) +
+               " dotted parts (a show's keys have one)");
+    } else if (key_bytes_ > kMaxKeyBytes) {
+      Fail(
+          key_line_, key_column_,
+          "a key longer than " + std::to_string(kMaxKeyBytes) + " bytes (a show's keys are words)");
+    }
+  }
+
+  void EndKey() {
+    CheckKey();
+    in_key_ = false;
+  }
+
+  // A string from its opening quote to its end (or the line's, when it is
+  // not closed: the parser reports that).
+  void SkipString() {
+    const char quote = Peek();
+    const bool multi_line = Peek(1) == quote && Peek(2) == quote;
+    for (int i = 0; i < (multi_line ? 3 : 1); ++i) Advance();
+    while (at_ < text_.size()) {
+      const char c = Peek();
+      if (c == '\\' && quote == '"') {
+        Advance();
+        if (at_ < text_.size()) Advance();
+        continue;
+      }
+      if (c == '\n' && !multi_line) return;
+      if (c == quote && (!multi_line || (Peek(1) == quote && Peek(2) == quote))) {
+        for (int i = 0; i < (multi_line ? 3 : 1); ++i) Advance();
+        return;
+      }
+      Advance();
+      if (in_key_) CheckKey();
+      if (mistake_) return;
+    }
+  }
+
+  void SkipComment() {
+    while (at_ < text_.size() && Peek() != '\n') Advance();
+  }
+
+  void Open(char bracket) {
+    nesting_.push_back(bracket);
+    if (nesting_.size() > kMaxNesting) {
+      Fail(line_, column_,
+           "arrays and inline tables nested more than " + std::to_string(kMaxNesting) + " deep");
+    }
+  }
+
+  void Close(char bracket) {
+    if (!nesting_.empty() && nesting_.back() == bracket) nesting_.pop_back();
+  }
+
+  void Step() {
+    const char c = Peek();
+    const bool blank = c == ' ' || c == '\t' || c == '\r';
+    if (mode_ == Mode::kKey || mode_ == Mode::kHeader) {
+      if (!in_key_) {
+        if (blank || c == '\n') return Advance();
+        if (c == '#') return SkipComment();
+        if (c == '[' && mode_ == Mode::kKey && nesting_.empty()) {
+          mode_ = Mode::kHeader;
+          Advance();
+          if (Peek() == '[') Advance();
+          return;
+        }
+        if (c == '}' && !nesting_.empty()) {
+          Close('{');
+          mode_ = Mode::kValue;
+          return Advance();
+        }
+        StartKey();
+      }
+      if (c == '"' || c == '\'') return SkipString();
+      if (c == '.') ++key_parts_;
+      if (c == '=' && mode_ == Mode::kKey) {
+        EndKey();
+        mode_ = Mode::kValue;
+        return Advance();
+      }
+      if (c == ']' && mode_ == Mode::kHeader) {
+        EndKey();
+        mode_ = Mode::kAfter;
+        return Advance();
+      }
+      if (c == '\n' || c == '#') {
+        // A key without '=' or ']': the parser says what is wrong.
+        EndKey();
+        mode_ = Mode::kAfter;
+        return;
+      }
+      Advance();
+      return CheckKey();
+    }
+    if (c == '#') return SkipComment();
+    if (mode_ == Mode::kAfter) {
+      if (c == '\n') mode_ = Mode::kKey;
+      return Advance();
+    }
+    // A value.
+    if (c == '"' || c == '\'') return SkipString();
+    if (c == '[') {
+      Open('[');
+    } else if (c == '{') {
+      Open('{');
+      mode_ = Mode::kKey;
+    } else if (c == ']') {
+      Close('[');
+    } else if (c == '}') {
+      Close('{');
+    } else if (c == ',' && !nesting_.empty() && nesting_.back() == '{') {
+      mode_ = Mode::kKey;
+    } else if (c == '\n' && nesting_.empty()) {
+      mode_ = Mode::kKey;
+    }
+    Advance();
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::size_t line_ = 1;
+  std::size_t column_ = 1;
+  Mode mode_ = Mode::kKey;
+  std::vector<char> nesting_;
+  bool in_key_ = false;
+  std::size_t key_line_ = 1;
+  std::size_t key_column_ = 1;
+  std::size_t key_parts_ = 0;
+  std::size_t key_bytes_ = 0;
+  std::optional<ShapeMistake> mistake_;
+};
+
+}  // namespace
+
+std::optional<ShapeMistake> CheckShape(std::string_view text) {
+  return ShapeWalk(text).Run();
 }
 
 }  // namespace showlib
