@@ -281,4 +281,69 @@ TEST_P(ConcurrentWritersTest, EverySucceedsAndTheResultIsWhole) {
 INSTANTIATE_TEST_SUITE_P(Cases, ConcurrentWritersTest, testing::ValuesIn(kRaces),
                          fonttest::RowName());
 
+// ---- A descriptor's pages: `font import` reads only the pictures beside it
+
+// Moves the exported a.fnt into sub/ and points its page at `page`; `setup`
+// then places the picture (or a link to it) where the row wants it.
+struct DescriptorPageCase {
+  const char* name;
+  const char* page;  // the descriptor's page file="..."; "ABS" stands for an absolute name
+  std::function<void(const fs::path& dir)> place;
+  bool allow;        // --allow-files-outside
+  int exit_code;     // 0, or the interchange failure
+  const char* said;  // in the message of a refusal
+};
+
+void MovePicture(const fs::path& dir, const fs::path& to) {
+  fs::create_directories((dir / to).parent_path());
+  fs::rename(dir / "a_0.png", dir / to);
+}
+
+const DescriptorPageCase kDescriptorPages[] = {
+    {"BesideIt", "a_0.png", [](const fs::path& dir) { MovePicture(dir, "sub/a_0.png"); }, false, 0,
+     ""},
+    {"InASubfolder", "pics/a_0.png",
+     [](const fs::path& dir) { MovePicture(dir, "sub/pics/a_0.png"); }, false, 0, ""},
+    {"UpAndOut", "../a_0.png", nullptr, false, vpc::exit_status::kInterchangeFailure,
+     "lies outside"},
+    {"Absolute", "ABS", nullptr, false, vpc::exit_status::kInterchangeFailure, "lies outside"},
+    {"LinkLeadingOut", "a_0.png",
+     [](const fs::path& dir) { fs::create_symlink("../a_0.png", dir / "sub/a_0.png"); }, false,
+     vpc::exit_status::kInterchangeFailure, "lies outside"},
+    {"UpAndOutAllowed", "../a_0.png", nullptr, true, 0, ""},
+};
+
+class DescriptorPageTest : public testing::TestWithParam<DescriptorPageCase> {};
+
+TEST_P(DescriptorPageTest, ImportReadsOnlyPicturesBesideTheDescriptor) {
+  const sktest::TempDir dir;
+  fonttest::MakeGoodFiles(dir.path());
+  ExportGood(dir.path());
+  fs::create_directory(dir / "sub");
+  std::string descriptor = Text(dir / "a.fnt");
+  const std::string page =
+      std::string(GetParam().page) == "ABS" ? (dir / "a_0.png").string() : GetParam().page;
+  const std::string::size_type at = descriptor.find("file=\"a_0.png\"");
+  ASSERT_NE(at, std::string::npos) << descriptor;
+  descriptor.replace(at, std::string("file=\"a_0.png\"").size(), "file=\"" + page + "\"");
+  WriteText(dir / "sub/a.fnt", descriptor);
+  if (GetParam().place) GetParam().place(dir.path());
+  std::vector<std::string> args{"font",  "import",        "sub/a.fnt", "-o",
+                                "X.GLY", "--palette-out", "X.PAL"};
+  if (GetParam().allow) args.push_back("--allow-files-outside");
+  const ToolRun run = RunTool(args, dir.path());
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exit_code, GetParam().exit_code) << run.err;
+  if (GetParam().exit_code == 0) {
+    EXPECT_EQ(sktest::ReadBytes(dir / "X.GLY"), sktest::ReadBytes(dir / "GOOD.GLY"));
+  } else {
+    EXPECT_NE(run.err.find(GetParam().said), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--allow-files-outside"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir / "X.GLY"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DescriptorPageTest, testing::ValuesIn(kDescriptorPages),
+                         fonttest::RowName());
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tools/scrollkit/usage.h"
 #include "tools/shared/input_file.h"
 #include "tools/shared/output_files.h"
+#include "tools/showlib/show_file.h"
 #include "vpc/base/exit_status.h"
 
 namespace scrollkit {
@@ -36,6 +37,7 @@ struct Options {
   std::string grid;
   int first_code = fontlib::kFirstCode;
   std::string widths = "cell";
+  bool allow_outside = false;
 };
 
 void RunExport(const Options& options) {
@@ -134,12 +136,13 @@ void RunImport(const Options& options) {
                            "--grid is for PNG sheets; " + options.font_path + " is no PNG picture");
       const interchange::BmReadResult read = interchange::ReadBmFont(input);
       const std::string folder = FolderPart(options.font_path);
+      // A descriptor from elsewhere reaches only the pictures beside it.
       const auto load_page = [&](const std::string& file) {
         std::string path = file;
         for (char& c : path) c = c == '\\' ? '/' : c;  // names written on Windows
         if (!path.starts_with('/')) path = folder + path;
         inputs.push_back(path);
-        return tools::ReadFileBytes(path, tools::kAnyInput);
+        return showlib::ReadDescriptorPage(options.font_path, file, options.allow_outside);
       };
       imported = interchange::ImportBmFont(read.font, load_page, import_options);
     }
@@ -228,6 +231,9 @@ void AddFontInterchangeCommands(CLI::App& font) {
                  "drawn column, a blank space half a cell")
       ->type_name("cell|auto")
       ->check(CLI::IsMember({"cell", "auto"}).description(""));
+  in->add_flag(std::string(showlib::kAllowOutsideOption), options->allow_outside,
+               "Let the descriptor name page pictures outside its own folder: only for a "
+               "descriptor you trust");
   in->footer(ComponentFormulaHelp());
   in->callback(Guarded("font", [options] { RunImport(*options); }));
 }

@@ -243,13 +243,14 @@ interchange::SheetGrid ParseGrid(const toml::node& node) {
 
 // A descriptor's page: a name inside the descriptor's folder (or anywhere,
 // when the run allows it), read as a picture of at most kMaxPictureFileBytes.
-std::vector<std::uint8_t> ReadPage(const fs::path& descriptor, const std::string& file,
-                                   bool allow_outside) {
+std::vector<std::uint8_t> ReadPageWithin(const fs::path& descriptor, const std::string& file,
+                                         bool allow_outside) {
   std::string name = file;
   std::replace(name.begin(), name.end(), '\\', '/');  // names written on Windows
   if (name.find('\0') != std::string::npos)
     throw interchange::FileError("the page name " + Printable(name) + " holds a NUL byte");
-  const fs::path folder = descriptor.parent_path();
+  // Absolute, so that a descriptor named without a folder has one to stay in.
+  const fs::path folder = fs::absolute(descriptor).parent_path();
   fs::path page = fs::path(name).is_absolute() ? fs::path(name) : folder / name;
   if (!allow_outside) {
     page = page.lexically_normal();
@@ -289,7 +290,7 @@ interchange::ImportedFont ImportFont(const toml::node& node, const fs::path& pat
     }
     const interchange::BmReadResult read = interchange::ReadBmFont(bytes);
     const auto load_page = [&](const std::string& file) {
-      return ReadPage(path, file, allow_outside);
+      return ReadPageWithin(path, file, allow_outside);
     };
     return interchange::ImportBmFont(read.font, load_page, options);
   } catch (const interchange::FormatError& error) {
@@ -439,6 +440,11 @@ Show ReadTable(const toml::table& table, const Folders& folders) {
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> ReadDescriptorPage(const std::filesystem::path& descriptor,
+                                             const std::string& file, bool allow_outside) {
+  return ReadPageWithin(descriptor, file, allow_outside);
+}
 
 std::span<const Effect> Effects() {
   return kEffects;

@@ -72,6 +72,12 @@ inline constexpr std::size_t kMaxPictureFileBytes = std::size_t{96} << 20;     /
 // The option of `scrollkit run`, `page` and `play` that allows names outside.
 inline constexpr std::string_view kAllowOutsideOption = "--allow-files-outside";
 
+// A page picture a BMFont descriptor names (`page file=`), read only from the
+// descriptor's folder and its subfolders unless `allow_outside`; throws
+// interchange::FileError naming the page and the reason.
+std::vector<std::uint8_t> ReadDescriptorPage(const std::filesystem::path& descriptor,
+                                             const std::string& file, bool allow_outside);
+
 struct ShowError {
   std::string file;
   std::size_t line = 1;
