@@ -14,6 +14,7 @@
 #include "tools/scrollkit/usage.h"
 #include "tools/shared/input_file.h"
 #include "tools/shared/output_files.h"
+#include "tools/shared/quoted_string.h"
 #include "tools/showlib/show_file.h"
 #include "vpc/base/exit_status.h"
 
@@ -60,21 +61,7 @@ std::string Base64(std::string_view text) {
 
 // A JSON string that is safe inside a <script> element as well.
 std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  for (const char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (byte < 0x20 || ch == '<' || ch == '>' || ch == '&') {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-      out += escape;
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
+  return tools::QuotedString(text, tools::kJsonInScriptQuoting);
 }
 
 // A file the page is made of. The show was checked a moment ago; a file

@@ -17,6 +17,7 @@
 #include "tools/interchange/bmfont.h"
 #include "tools/interchange/font_import.h"
 #include "tools/interchange/format_error.h"
+#include "tools/shared/quoted_string.h"
 #include "tools/showlib/toml_guard.h"
 
 namespace showlib {
@@ -550,21 +551,7 @@ std::string Printable(std::string_view text) {
 }
 
 std::string TomlString(std::string_view text) {
-  std::string out = "\"";
-  for (const char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04X", byte);
-      out += escape;
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
+  return tools::QuotedString(text, tools::kTomlQuoting);
 }
 
 std::string StarterShow(const Effect& effect, const std::string& font, const std::string& text) {
