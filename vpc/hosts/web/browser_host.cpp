@@ -346,12 +346,15 @@ class BrowserHost final : public Host, public Observer {
 
   // Hands the page every capture file it has not been offered yet. A file
   // appears under its name only once it is whole (a recording when it
-  // ends); the writers' temporary files start with a dot.
+  // ends); the writers' temporary files start with a dot, and an empty file
+  // is a capture's claim on its number, not yet written.
   void OfferNewCaptures() {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(capture_folder_, error)) {
       const std::string name = entry.path().filename().string();
       if (name.starts_with('.') || offered_.contains(name)) continue;
+      std::error_code size_error;
+      if (entry.file_size(size_error) == 0 || size_error) continue;
       offered_.insert(name);
       web_offer(entry.path().string().c_str());
     }
