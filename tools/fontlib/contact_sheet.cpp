@@ -54,7 +54,7 @@ class Canvas {
       }
     }
   }
-  vpc::Picture Take() { return std::move(picture_); }
+  vpc::Picture HandOverPicture() { return std::move(picture_); }
 
  private:
   vpc::Picture picture_;
@@ -117,7 +117,7 @@ vpc::Picture DrawContactSheet(const FontFile& font, const Palette& palette,
     canvas.Fill(kMargin + 32 + (i % 16) * kSwatch, palette_top + (i / 16) * kSwatch, kSwatch - 2,
                 kSwatch - 2, Colour(palette, static_cast<std::uint8_t>(i)));
   }
-  return canvas.Take();
+  return canvas.HandOverPicture();
 }
 
 }  // namespace fontlib

@@ -54,10 +54,10 @@ class Reader {
 
   XmlElement Document() {
     if (text_.starts_with("\xEF\xBB\xBF")) at_ = 3;
-    Misc();
+    SkipSpaceAndComments();
     if (AtEnd() || Peek() != '<') Fail("the document has no element");
     XmlElement root = Element(0);
-    Misc();
+    SkipSpaceAndComments();
     if (!AtEnd()) Fail("text after the end of the root element");
     return root;
   }
@@ -111,7 +111,7 @@ class Reader {
   }
 
   // Whitespace, comments and processing instructions between elements.
-  void Misc() {
+  void SkipSpaceAndComments() {
     for (;;) {
       SkipSpace();
       if (LookingAt("<!--")) {
