@@ -36,6 +36,11 @@ ToolRun RunTool(const std::vector<std::string>& args, const fs::path& cwd,
   const fs::path out_file = options.standard_output.value_or(capture / "out");
   const fs::path err_file = capture / "err";
   const std::string executable = (sktest::BuildDir() / "scrollkit").string();
+  // Made before the fork: the tests fork from many threads at once, and a
+  // child that allocates may find the allocator locked by a thread it lost.
+  std::vector<char*> argv{const_cast<char*>(executable.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -50,9 +55,6 @@ ToolRun RunTool(const std::vector<std::string>& args, const fs::path& cwd,
         (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
       _exit(125);
     if (chdir(cwd.c_str()) != 0) _exit(125);
-    std::vector<char*> argv{const_cast<char*>(executable.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
     execv(executable.c_str(), argv.data());
     _exit(127);
   }
