@@ -99,12 +99,14 @@ Background::~Background() {
   std::filesystem::remove_all(scratch_, ignored);
 }
 
+// Never with a pid of 0 or less: kill would reach the test's own group, or
+// every process there is.
 void Background::Signal(int signal_number) const {
-  kill(pid_, signal_number);
+  if (pid_ > 0) kill(pid_, signal_number);
 }
 
 void Background::SignalGroup(int signal_number) const {
-  kill(-pid_, signal_number);
+  if (pid_ > 0) kill(-pid_, signal_number);
 }
 
 std::optional<int> Background::WaitForEnd(std::chrono::milliseconds deadline) {

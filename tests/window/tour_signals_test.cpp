@@ -121,9 +121,13 @@ TEST_P(TourSignalsTest, EndsTheTourAndItsProgram) {
     case Target::kJob:
       job.SignalGroup(row.signal_number);
       break;
-    case Target::kTourWindow:
-      ASSERT_EQ(kill(FindProcess(job, "scrollkit-tour"), row.signal_number), 0);
+    case Target::kTourWindow: {
+      // A pid of -1 would signal every process there is.
+      const pid_t tour = FindProcess(job, "scrollkit-tour");
+      ASSERT_GT(tour, 0) << "no scrollkit-tour in the job:\n" << job.GroupProcesses();
+      ASSERT_EQ(kill(tour, row.signal_number), 0);
       break;
+    }
   }
   const std::optional<int> status = job.WaitForEnd();
   ASSERT_TRUE(status) << "scrollkit play still runs: " << job.Err();
