@@ -28,19 +28,27 @@ std::vector<std::pair<pid_t, std::string>> ProcessesOfGroup(pid_t group) {
   while (const dirent* entry = readdir(proc)) {
     const pid_t pid = std::atoi(entry->d_name);
     if (pid <= 0) continue;
-    std::ifstream in(std::string("/proc/") + entry->d_name + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read with read(2): a process that ends meanwhile makes the read fail
+    // with ESRCH, which a stream would throw; it is simply gone.
+    const int fd =
+        open((std::string("/proc/") + entry->d_name + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    char buffer[1024];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    close(fd);
+    if (got <= 0) continue;
+    const std::string text(buffer, static_cast<std::size_t>(got));
     // "PID (NAME) STATE PPID PGRP ...": the name may hold spaces.
-    const auto close = text.rfind(')');
-    const auto open = text.find('(');
-    if (close == std::string::npos || open == std::string::npos) continue;
-    std::istringstream rest(text.substr(close + 1));
+    const auto name_end = text.rfind(')');
+    const auto name_start = text.find('(');
+    if (name_end == std::string::npos || name_start == std::string::npos) continue;
+    std::istringstream rest(text.substr(name_end + 1));
     char state = 0;
     pid_t parent = 0;
     pid_t pgrp = 0;
     if (!(rest >> state >> parent >> pgrp)) continue;
     if (pgrp == group && state != 'Z' && state != 'X') {
-      found.emplace_back(pid, text.substr(open + 1, close - open - 1));
+      found.emplace_back(pid, text.substr(name_start + 1, name_end - name_start - 1));
     }
   }
   closedir(proc);
