@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "tests/support/run.h"
+#include "tests/support/wait.h"
 
 namespace wintest {
 
@@ -172,10 +173,19 @@ WindowedProgram::~WindowedProgram() {
 }
 
 std::string WindowedProgram::WaitForWindow(std::chrono::seconds timeout) {
-  std::string id = server_.Run("timeout " + std::to_string(timeout.count()) +
-                               " xdotool search --sync --onlyvisible --name '^" + name_ +
-                               "' 2>/dev/null | head -n 1");
-  while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+  // One search at a time, asked again until it finds the window: a single
+  // "xdotool search --sync" ends with nothing when a window it walks past
+  // is destroyed meanwhile (SDL makes and drops a helper window while it
+  // starts), and it would keep waiting for a program that has ended.
+  std::string id;
+  sktest::WaitUntil(
+      [&] {
+        id = server_.Run("xdotool search --onlyvisible --name '^" + name_ +
+                         "' 2>/dev/null | head -n 1");
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+        return !id.empty() || !Running();
+      },
+      timeout);
   return id;
 }
 
