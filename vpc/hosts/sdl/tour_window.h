@@ -26,9 +26,23 @@ struct TourEvent {
     kReady,  // one of the caller's file descriptors can be read
     kScreenshot,
     kToggleRecording,
+    kPointer,  // the pointer moved, a button went down or up, or the wheel turned
   };
+  // Bits of `buttons` and of `modifiers`.
+  static constexpr std::uint8_t kLeftButton = 1, kRightButton = 2, kMiddleButton = 4;
+  static constexpr std::uint8_t kShift = 1, kCtrl = 2, kAlt = 4;
+
   Kind kind = Kind::kNone;
   Keystroke key{};
+  // kPointer: where the pointer is in the picture's own pixels (outside the
+  // picture it is below 0 or past its size), the buttons held now and the
+  // wheel's turn in steps (positive away from the user).
+  int x = 0;
+  int y = 0;
+  std::uint8_t buttons = 0;
+  int wheel = 0;
+  // kKey and kPointer: Shift, Ctrl and Alt held at the time.
+  std::uint8_t modifiers = 0;
 };
 
 class TourWindow {
