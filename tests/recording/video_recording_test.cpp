@@ -2,7 +2,8 @@
 // A recorded video decoded again: one frame for every retrace (none dropped,
 // none doubled) at exactly the screen's rate, each the snapshot of its
 // retrace in 5x6 blocks; the nearest retrace at another rate; the speaker as
-// sound, lasting as long as the picture; and the recordings it refuses.
+// sound, lasting as long as the picture; a disk that fills meanwhile; and
+// the recordings it refuses.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "tests/recording/video_decode.h"
+#include "tests/support/bad_files.h"
 #include "tests/support/run.h"
 #include "tests/support/snapshot_picture.h"
 #include "vpc/base/exit_status.h"
@@ -133,6 +135,35 @@ TEST(VideoRecordingSound, TheSpeakersToneIsTheSoundTrack) {
   EXPECT_NEAR(static_cast<double>(video.audio_samples) / video.audio_rate, picture_seconds,
               kSoundSlack);
 }
+
+// A disk that fills while the encoder thread writes: the run stops with the
+// system's reason, the old file stays as it was and no temporary is left.
+class VideoOnAFullDisk : public testing::TestWithParam<const char*> {};
+
+TEST_P(VideoOnAFullDisk, FailsWithTheReasonAndKeepsTheOldFile) {
+  const TempDir dir;
+  FullDisk disk(dir / "disk");
+  if (!disk.error().empty()) GTEST_SKIP() << disk.error();
+  const fs::path target = dir / "disk" / (std::string("run.") + GetParam());
+  WriteBytes(target, {'O', 'L', 'D'});
+  // 96 KiB left once the disk is full: the header fits, the frames do not.
+  WriteBytes(dir / "disk" / "room", std::vector<std::uint8_t>(96 * 1024));
+  disk.Fill();
+  fs::remove(dir / "disk" / "room");
+  const TreeRecord before = RecordTree(dir.path());
+  const RunResult run = RunScrollkit(
+      {"run", "--headless", "--frames", "200", "--video", target.string(), "flybar"}, dir.path());
+  EXPECT_EQ(run.exit_code, vpc::exit_status::kSoftware) << run.err;
+  EXPECT_NE(run.err.find("cannot write " + target.string() + ": No space left on device"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(TreeDifference(before, RecordTree(dir.path())), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, VideoOnAFullDisk, testing::Values("mp4", "webm"),
+                         [](const testing::TestParamInfo<const char*>& row) {
+                           return std::string(row.param) == "mp4" ? "Mp4" : "WebM";
+                         });
 
 struct Refusal {
   const char* name;

@@ -18,6 +18,7 @@
 #include "tools/fontlib/font_source.h"
 #include "tools/fontlib/input_file.h"
 #include "tools/fontlib/palette_source.h"
+#include "tools/fontlib/sheet_png.h"
 #include "tools/scrollkit/font_paths.h"
 #include "tools/scrollkit/help_format.h"
 #include "tools/scrollkit/palette_info.h"
@@ -26,7 +27,6 @@
 #include "tools/shared/input_file.h"
 #include "tools/shared/output_files.h"
 #include "vpc/base/exit_status.h"
-#include "vpc/capture/picture.h"
 
 namespace scrollkit {
 
@@ -41,11 +41,6 @@ void FlushStandardOutputOrFail() {
   const int reason = errno;
   throw tools::Failure(std::string("cannot write standard output: ") +
                        (reason != 0 ? std::strerror(reason) : "the output was cut short"));
-}
-
-void WritePngOrFail(const std::string& path, const vpc::Picture& picture) {
-  std::string error;
-  if (!vpc::WritePng(path, picture, error)) throw tools::Failure(error);
 }
 
 fontlib::Palette ReadPaletteOrFail(const std::string& path) {
@@ -167,7 +162,11 @@ void RunSheet(const std::string& font_path, const std::string& palette_path,
   const std::string name = font_path.substr(font_path.find_last_of('/') + 1);
   options.title = name + ": " + std::to_string(font.records.size()) + " glyphs, up to " +
                   std::to_string(tallest) + " rows, shown " + std::to_string(options.scale) + "x";
-  WritePngOrFail(output, fontlib::DrawContactSheet(font, palette, options));
+  // Drawn and written a band at a time: a large font's sheet is never whole.
+  std::string error;
+  if (!fontlib::WriteSheetPng(output, fontlib::ContactSheet(font, palette, options), error)) {
+    throw tools::Failure(error);
+  }
 }
 
 void RunDecompile(const std::string& font_path, const std::string& palette_path,

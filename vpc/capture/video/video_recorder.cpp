@@ -2,14 +2,22 @@
 #include "vpc/capture/video/video_recorder.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "vpc/base/atomic_file.h"
 #include "vpc/base/screen_geometry.h"
@@ -73,6 +81,34 @@ Yuv ToYuv(const std::uint8_t* rgb) {
           level(128 + 224 * (r - y) / 1.5748)};
 }
 
+// ToYuv remembered for the colours last seen: a screen has few colours (at
+// most 256 at a time), so nearly every pixel is a look-up.
+class ColourCache {
+ public:
+  const Yuv& Of(const std::uint8_t* rgb) {
+    const std::uint32_t key = (std::uint32_t{rgb[0]} << 16) | (std::uint32_t{rgb[1]} << 8) | rgb[2];
+    Entry& entry = entries_[(key * 2654435761u) >> (32 - kBits)];
+    if (entry.key != key) entry = {key, ToYuv(rgb)};
+    return entry.yuv;
+  }
+
+ private:
+  static constexpr int kBits = 12;
+  struct Entry {
+    std::uint32_t key = ~std::uint32_t{0};  // no colour
+    Yuv yuv{};
+  };
+  std::array<Entry, std::size_t{1} << kBits> entries_{};
+};
+
+// The encoder's threads: the cores the run may use, at most 8.
+int EncoderThreads() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  const int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+  return std::clamp(count, 1, 8);
+}
+
 }  // namespace
 
 // libavformat and libavcodec behind the recorder: the container written into
@@ -92,7 +128,7 @@ class VideoEncoder {
       AtomicFile probe;
       std::string error;
       if (!probe.Open(path, error)) {
-        error_ = error;
+        Fail(error, false);
         return;
       }
     }
@@ -120,20 +156,27 @@ class VideoEncoder {
     const int header = avformat_write_header(format_.get(), nullptr);
     if (header < 0) Fail("cannot write the header: " + AvError(header));
     packet_.reset(av_packet_alloc());
+    if (!failed()) StartEncoding();
   }
 
   ~VideoEncoder() { Discard(); }
   VideoEncoder(const VideoEncoder&) = delete;
   VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-  const std::string& error() const { return error_; }
+  bool failed() const { return failed_.load(std::memory_order_acquire); }
+  std::string error() const {
+    const std::lock_guard lock(mutex_);
+    return error_;
+  }
   int audio_frame_samples() const { return audio_frame_samples_; }
 
-  // One picture of kVideoWidth x kVideoHeight, from 320x200 RGB.
+  // One picture of kVideoWidth x kVideoHeight, from 320x200 RGB: filled
+  // here into a free frame of the pool (waiting for one while the encoder
+  // thread holds them all) and queued for the encoder thread.
   void WritePicture(const Picture& picture, std::int64_t index) {
-    if (!error_.empty()) return;
-    AVFrame* frame = video_frame_.get();
-    if (av_frame_make_writable(frame) < 0) return Fail("out of memory");
+    AvPointer<AVFrame> frame = TakeFreeFrame();
+    if (!frame) return;
+    if (av_frame_make_writable(frame.get()) < 0) return Fail("out of memory");
     if (frame->format == AV_PIX_FMT_YUV420P) {
       FillYuv(picture, *frame);
     } else if (frame->format == AV_PIX_FMT_GBRP) {
@@ -142,7 +185,9 @@ class VideoEncoder {
       FillPackedRgb(picture, *frame);
     }
     frame->pts = index;
-    Send(video_.get(), video_stream_, frame);
+    Job job;
+    job.picture = std::move(frame);
+    Queue(std::move(job));
   }
 
   // Samples in -1..1, any number; sent in the encoder's frame size.
@@ -150,8 +195,11 @@ class VideoEncoder {
     pending_samples_.insert(pending_samples_.end(), samples.begin(), samples.end());
     const auto size = static_cast<std::size_t>(audio_frame_samples_);
     std::size_t at = 0;
-    while (error_.empty() && pending_samples_.size() - at >= size) {
-      SendAudio(&pending_samples_[at], size);
+    while (!failed() && pending_samples_.size() - at >= size) {
+      Job job;
+      job.samples.assign(pending_samples_.begin() + static_cast<std::ptrdiff_t>(at),
+                         pending_samples_.begin() + static_cast<std::ptrdiff_t>(at + size));
+      Queue(std::move(job));
       at += size;
     }
     pending_samples_.erase(pending_samples_.begin(),
@@ -161,7 +209,8 @@ class VideoEncoder {
   // Sends what is left, flushes the encoders, closes the container and puts
   // the file in place. False (and error()) when any of it failed.
   bool Finish() {
-    if (error_.empty() && !pending_samples_.empty()) {
+    StopEncoding();
+    if (!failed() && !pending_samples_.empty()) {
       const bool small_last = (audio_->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) != 0;
       if (!small_last) {
         pending_samples_.resize(static_cast<std::size_t>(audio_frame_samples_), 0.0f);
@@ -169,16 +218,16 @@ class VideoEncoder {
       SendAudio(pending_samples_.data(), pending_samples_.size());
       pending_samples_.clear();
     }
-    if (error_.empty()) Send(video_.get(), video_stream_, nullptr);
-    if (error_.empty()) Send(audio_.get(), audio_stream_, nullptr);
-    if (error_.empty()) {
+    if (!failed()) Send(video_.get(), video_stream_, nullptr);
+    if (!failed()) Send(audio_.get(), audio_stream_, nullptr);
+    if (!failed()) {
       const int trailer = av_write_trailer(format_.get());
       if (trailer < 0) Fail("cannot finish the file: " + AvError(trailer));
     }
     if (io_) avio_flush(io_.get());
-    if (error_.empty() && write_errno_ != 0) Fail(std::strerror(write_errno_));
-    if (error_.empty() && fsync(fd_) != 0) Fail(std::strerror(errno));
-    if (error_.empty()) {
+    if (!failed() && write_errno_ != 0) Fail(std::strerror(write_errno_));
+    if (!failed() && fsync(fd_) != 0) Fail(std::strerror(errno));
+    if (!failed()) {
       close(fd_);
       fd_ = -1;
       if (rename(temporary_.c_str(), target_.c_str()) != 0) {
@@ -189,10 +238,11 @@ class VideoEncoder {
       }
     }
     Discard();
-    return error_.empty();
+    return !failed();
   }
 
   void Discard() {
+    StopEncoding();
     format_.reset();
     io_.reset();
     if (fd_ >= 0) close(fd_);
@@ -205,8 +255,93 @@ class VideoEncoder {
   }
 
  private:
-  void Fail(const std::string& reason) {
-    if (error_.empty()) error_ = "cannot write " + shown_ + ": " + reason;
+  // The first failure is the one told; either thread may fail. A waiting
+  // WritePicture is woken so that the run goes on to its end.
+  void Fail(const std::string& reason, bool name_the_file = true) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (error_.empty())
+        error_ = name_the_file ? "cannot write " + shown_ + ": " + reason : reason;
+      failed_.store(true, std::memory_order_release);
+    }
+    changed_.notify_all();
+  }
+
+  // ---- The encoder thread ---------------------------------------------------
+  // The run's thread fills frames and renders sound; the encoder thread
+  // hands them to libavcodec and the muxer in the order they were made, so
+  // the encoder's own threads and the run overlap. The queue is bounded by
+  // the pool of frames: a run faster than the encoder waits for a free one.
+
+  struct Job {
+    AvPointer<AVFrame> picture;  // a video frame, or else
+    std::vector<float> samples;  // one audio frame's samples
+    bool end = false;            // or the end of the run
+  };
+
+  void StartEncoding() {
+    for (int i = 0; i < kFramesInFlight; ++i) {
+      AvPointer<AVFrame> frame(av_frame_alloc());
+      if (!frame) return Fail("out of memory");
+      frame->format = video_->pix_fmt;
+      frame->width = kVideoWidth;
+      frame->height = kVideoHeight;
+      if (av_frame_get_buffer(frame.get(), 0) < 0) return Fail("out of memory");
+      free_frames_.push_back(std::move(frame));
+    }
+    try {
+      encoder_thread_ = std::thread([this] { EncodeJobs(); });
+    } catch (const std::system_error& error) {
+      Fail(std::string("cannot start the encoder thread: ") + error.what());
+    }
+  }
+
+  void StopEncoding() {
+    if (!encoder_thread_.joinable()) return;
+    Job end;
+    end.end = true;
+    Queue(std::move(end));
+    encoder_thread_.join();
+  }
+
+  AvPointer<AVFrame> TakeFreeFrame() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !free_frames_.empty() || failed(); });
+    if (failed()) return nullptr;
+    AvPointer<AVFrame> frame = std::move(free_frames_.back());
+    free_frames_.pop_back();
+    return frame;
+  }
+
+  void Queue(Job job) {
+    {
+      const std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    changed_.notify_all();
+  }
+
+  void EncodeJobs() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !jobs_.empty(); });
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      if (job.end) return;
+      if (job.picture) {
+        Send(video_.get(), video_stream_, job.picture.get());
+        {
+          const std::lock_guard lock(mutex_);
+          free_frames_.push_back(std::move(job.picture));
+        }
+        changed_.notify_all();
+      } else {
+        SendAudio(job.samples.data(), job.samples.size());
+      }
+    }
   }
 
   static int WritePacket(void* opaque, std::uint8_t* data, int size) {
@@ -300,7 +435,7 @@ class VideoEncoder {
               context->time_base.den, 1 << 30);
     context->framerate = av_inv_q(context->time_base);
     context->gop_size = 140;
-    context->thread_count = 0;
+    context->thread_count = EncoderThreads();
     AVDictionary* options = nullptr;
     if (settings.lossless) {
       context->pix_fmt = webm ? AV_PIX_FMT_GBRP : AV_PIX_FMT_RGB24;
@@ -318,28 +453,28 @@ class VideoEncoder {
       av_dict_set(&options, "crf", webm ? "24" : "18", 0);
       if (webm) context->bit_rate = 0;
     }
+    // Speed settings for flat pixel art, whose frames are mostly unchanged
+    // blocks: the encoders' fastest modes lose little there.
     if (webm) {
-      av_dict_set(&options, "deadline", "good", 0);
-      av_dict_set(&options, "cpu-used", "5", 0);
+      // Realtime at its fastest, each frame split into 4 tile columns
+      // (1600 wide allows 4 of at least 256) and rows encoded in parallel;
+      // no look-ahead, whose 25 queued frames would cost 100 MiB.
+      av_dict_set(&options, "deadline", "realtime", 0);
+      av_dict_set(&options, "cpu-used", "8", 0);
       av_dict_set(&options, "row-mt", "1", 0);
+      av_dict_set(&options, "tile-columns", "2", 0);
+      av_dict_set(&options, "lag-in-frames", "0", 0);
     } else {
-      av_dict_set(&options, "preset", "fast", 0);
+      // ultrafast: no deblocking (which would soften the blocks' edges), no
+      // B-frames and no look-ahead; its larger file is the price of a
+      // quarter of the time. The threads share each frame in slices: a
+      // frame's worth of memory in flight instead of one per thread.
+      av_dict_set(&options, "preset", "ultrafast", 0);
+      context->thread_type = FF_THREAD_SLICE;
     }
     if (!OpenCodec(context, &options, video_stream_)) return false;
     video_stream_->avg_frame_rate = context->framerate;
     video_stream_->r_frame_rate = context->framerate;
-    video_frame_.reset(av_frame_alloc());
-    if (!video_frame_) {
-      Fail("out of memory");
-      return false;
-    }
-    video_frame_->format = context->pix_fmt;
-    video_frame_->width = kVideoWidth;
-    video_frame_->height = kVideoHeight;
-    if (av_frame_get_buffer(video_frame_.get(), 0) < 0) {
-      Fail("out of memory");
-      return false;
-    }
     return true;
   }
 
@@ -392,7 +527,7 @@ class VideoEncoder {
   }
 
   void Send(AVCodecContext* context, AVStream* stream, AVFrame* frame) {
-    if (!error_.empty()) return;
+    if (failed()) return;
     int result = avcodec_send_frame(context, frame);
     if (result < 0) return Fail("cannot encode: " + AvError(result));
     for (;;) {
@@ -408,57 +543,78 @@ class VideoEncoder {
     }
   }
 
-  static void FillYuv(const Picture& picture, AVFrame& frame) {
-    std::vector<Yuv> colours(static_cast<std::size_t>(picture.width * picture.height));
-    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = ToYuv(&picture.rgb[i * 3]);
-    const auto at = [&](int x, int y) -> const Yuv& {
-      return colours[static_cast<std::size_t>((y / kVideoPixelHeight) * picture.width +
-                                              x / kVideoPixelWidth)];
-    };
-    for (int y = 0; y < kVideoHeight; ++y) {
-      std::uint8_t* row = frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0];
-      for (int x = 0; x < kVideoWidth; ++x) row[x] = at(x, y).y;
-    }
-    for (int y = 0; y < kVideoHeight / 2; ++y) {
-      std::uint8_t* u = frame.data[1] + static_cast<std::ptrdiff_t>(y) * frame.linesize[1];
-      std::uint8_t* v = frame.data[2] + static_cast<std::ptrdiff_t>(y) * frame.linesize[2];
+  // The screen's pixels as blocks of kVideoPixelWidth x kVideoPixelHeight:
+  // one row of the frame is made per screen row and copied to the rows
+  // below it, so the work is per screen pixel, not per frame pixel.
+  void FillYuv(const Picture& picture, AVFrame& frame) {
+    constexpr int kChromaRows = kVideoPixelHeight / 2;
+    static_assert(kVideoPixelHeight % 2 == 0, "a chroma row never spans two screen rows");
+    const auto width = static_cast<std::size_t>(picture.width);
+    for (int sy = 0; sy < picture.height; ++sy) {
+      const std::uint8_t* source = &picture.rgb[static_cast<std::size_t>(sy) * width * 3];
+      for (std::size_t x = 0; x < width; ++x) row_colours_[x] = colours_.Of(source + 3 * x);
+      std::uint8_t* luma =
+          frame.data[0] + static_cast<std::ptrdiff_t>(sy * kVideoPixelHeight) * frame.linesize[0];
+      for (std::size_t x = 0; x < width; ++x) {
+        std::uint8_t* block = luma + x * kVideoPixelWidth;
+        for (int k = 0; k < kVideoPixelWidth; ++k) block[k] = row_colours_[x].y;
+      }
+      for (int k = 1; k < kVideoPixelHeight; ++k) {
+        std::memcpy(luma + static_cast<std::ptrdiff_t>(k) * frame.linesize[0], luma, kVideoWidth);
+      }
+      // Each chroma sample covers two frame columns and two frame rows of
+      // the same screen row: the mean of four, two of each column.
+      const int chroma_top = sy * kChromaRows;
+      std::uint8_t* u = frame.data[1] + static_cast<std::ptrdiff_t>(chroma_top) * frame.linesize[1];
+      std::uint8_t* v = frame.data[2] + static_cast<std::ptrdiff_t>(chroma_top) * frame.linesize[2];
       for (int x = 0; x < kVideoWidth / 2; ++x) {
-        int su = 0;
-        int sv = 0;
-        for (int k = 0; k < 4; ++k) {
-          const Yuv& c = at(2 * x + (k & 1), 2 * y + (k >> 1));
-          su += c.u;
-          sv += c.v;
-        }
-        u[x] = static_cast<std::uint8_t>((su + 2) / 4);
-        v[x] = static_cast<std::uint8_t>((sv + 2) / 4);
+        const Yuv& left = row_colours_[static_cast<std::size_t>(2 * x / kVideoPixelWidth)];
+        const Yuv& right = row_colours_[static_cast<std::size_t>((2 * x + 1) / kVideoPixelWidth)];
+        u[x] = static_cast<std::uint8_t>((2 * left.u + 2 * right.u + 2) / 4);
+        v[x] = static_cast<std::uint8_t>((2 * left.v + 2 * right.v + 2) / 4);
+      }
+      for (int k = 1; k < kChromaRows; ++k) {
+        std::memcpy(u + static_cast<std::ptrdiff_t>(k) * frame.linesize[1], u, kVideoWidth / 2);
+        std::memcpy(v + static_cast<std::ptrdiff_t>(k) * frame.linesize[2], v, kVideoWidth / 2);
       }
     }
   }
 
+  // One frame row per screen row for each plane, copied to the rows below.
   static void FillPlanarRgb(const Picture& picture, AVFrame& frame) {
     // GBRP: plane 0 green, 1 blue, 2 red.
     constexpr int kChannelOfPlane[3] = {1, 2, 0};
     for (int plane = 0; plane < 3; ++plane) {
-      for (int y = 0; y < kVideoHeight; ++y) {
+      for (int sy = 0; sy < picture.height; ++sy) {
         std::uint8_t* row =
-            frame.data[plane] + static_cast<std::ptrdiff_t>(y) * frame.linesize[plane];
-        const std::uint8_t* source =
-            &picture.rgb[static_cast<std::size_t>((y / kVideoPixelHeight) * picture.width) * 3];
-        for (int x = 0; x < kVideoWidth; ++x) {
-          row[x] = source[(x / kVideoPixelWidth) * 3 + kChannelOfPlane[plane]];
+            frame.data[plane] +
+            static_cast<std::ptrdiff_t>(sy * kVideoPixelHeight) * frame.linesize[plane];
+        const std::uint8_t* source = &picture.rgb[static_cast<std::size_t>(sy * picture.width) * 3];
+        for (int x = 0; x < picture.width; ++x) {
+          std::memset(row + x * kVideoPixelWidth, source[x * 3 + kChannelOfPlane[plane]],
+                      kVideoPixelWidth);
+        }
+        for (int k = 1; k < kVideoPixelHeight; ++k) {
+          std::memcpy(row + static_cast<std::ptrdiff_t>(k) * frame.linesize[plane], row,
+                      kVideoWidth);
         }
       }
     }
   }
 
   static void FillPackedRgb(const Picture& picture, AVFrame& frame) {
-    for (int y = 0; y < kVideoHeight; ++y) {
-      std::uint8_t* row = frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0];
-      const std::uint8_t* source =
-          &picture.rgb[static_cast<std::size_t>((y / kVideoPixelHeight) * picture.width) * 3];
-      for (int x = 0; x < kVideoWidth; ++x) {
-        std::memcpy(row + 3 * x, source + (x / kVideoPixelWidth) * 3, 3);
+    for (int sy = 0; sy < picture.height; ++sy) {
+      std::uint8_t* row =
+          frame.data[0] + static_cast<std::ptrdiff_t>(sy * kVideoPixelHeight) * frame.linesize[0];
+      const std::uint8_t* source = &picture.rgb[static_cast<std::size_t>(sy * picture.width) * 3];
+      for (int x = 0; x < picture.width; ++x) {
+        for (int k = 0; k < kVideoPixelWidth; ++k) {
+          std::memcpy(row + 3 * (x * kVideoPixelWidth + k), source + x * 3, 3);
+        }
+      }
+      for (int k = 1; k < kVideoPixelHeight; ++k) {
+        std::memcpy(row + static_cast<std::ptrdiff_t>(k) * frame.linesize[0], row,
+                    static_cast<std::size_t>(kVideoWidth) * 3);
       }
     }
   }
@@ -468,28 +624,36 @@ class VideoEncoder {
   std::string temporary_;
   int fd_ = -1;
   int write_errno_ = 0;
+  mutable std::mutex mutex_;  // guards error_, jobs_ and free_frames_
+  std::condition_variable changed_;
   std::string error_;
+  std::atomic<bool> failed_ = false;
+  static constexpr int kFramesInFlight = 3;
+  std::deque<Job> jobs_;
+  std::vector<AvPointer<AVFrame>> free_frames_;
+  std::thread encoder_thread_;
   AvPointer<AVFormatContext> format_;
   AvPointer<AVIOContext> io_;
   AvPointer<AVCodecContext> video_;
   AvPointer<AVCodecContext> audio_;
   AVStream* video_stream_ = nullptr;
   AVStream* audio_stream_ = nullptr;
-  AvPointer<AVFrame> video_frame_;
   AvPointer<AVFrame> audio_frame_;
   AvPointer<AVPacket> packet_;
   int audio_frame_samples_ = 1024;
   std::int64_t audio_pts_ = 0;
   std::vector<float> pending_samples_;
+  ColourCache colours_;
+  std::array<Yuv, kGraphicsWidth> row_colours_{};
 };
 
 namespace {
 
 // The screen as 320x200 RGB: a text-mode picture (640x400) is halved.
-Picture ScreenPicture(const MachineState& state) {
-  Picture picture = RenderPicture(state, 1);
+// `picture` and `half` are kept from frame to frame, so no frame allocates.
+const Picture& ScreenPicture(const MachineState& state, Picture& picture, Picture& half) {
+  RenderPictureInto(state, 1, picture);
   if (picture.width == kGraphicsWidth) return picture;
-  Picture half;
   half.width = picture.width / 2;
   half.height = picture.height / 2;
   half.rgb.resize(static_cast<std::size_t>(half.width * half.height) * 3);
@@ -554,9 +718,10 @@ void VideoRecorder::OnFinal(const MachineState& state) {
 }
 
 void VideoRecorder::WriteFrame(const MachineState& state) {
-  encoder_->WritePicture(ScreenPicture(state), static_cast<std::int64_t>(frames_));
+  encoder_->WritePicture(ScreenPicture(state, screen_, half_screen_),
+                         static_cast<std::int64_t>(frames_));
   ++frames_;
-  error_ = encoder_->error();
+  if (encoder_->failed()) error_ = encoder_->error();
 }
 
 void VideoRecorder::RenderSoundUntil(Dots until) {
@@ -589,7 +754,7 @@ void VideoRecorder::RenderSamples(std::uint64_t samples) {
   }
   changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(next_change));
   encoder_->WriteSamples(out);
-  error_ = encoder_->error();
+  if (encoder_->failed()) error_ = encoder_->error();
 }
 
 // The module's entry: the loader in vpc_capture finds it by name.

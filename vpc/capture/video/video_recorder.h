@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "vpc/base/rgb_picture.h"
 #include "vpc/capture/video_recorder.h"
 #include "vpc/core/clock.h"
 #include "vpc/core/host.h"
@@ -54,6 +55,8 @@ class VideoRecorder final : public Observer {
   };
   std::vector<ToneChange> changes_;  // not yet rendered, in time order
   std::unique_ptr<MachineState> last_read_;
+  Picture screen_;       // the screen of the frame being written, and
+  Picture half_screen_;  // a text-mode screen halved
 };
 
 }  // namespace vpc
