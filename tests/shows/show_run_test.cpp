@@ -229,8 +229,10 @@ TEST(ShowConfigTest, ALongTextOfEveryByteTravelsToTheProgram) {
   EXPECT_FALSE(vpc::DecodeRunnerConfig(encoded + "lines=QQ=,;", error).has_value());
 }
 
-// Characters beyond ASCII reach the program as the bytes of the file (they
-// have no glyph in the pack's fonts), whitespace of other scripts included.
+// Characters beyond ASCII pass the parser as the bytes of the file,
+// whitespace of other scripts included; with no font to fit them to (no pack
+// data given, no font named) the reader keeps them so (text_fit.h says what
+// a known font makes of them).
 TEST(ShowTextTest, CharactersBeyondAsciiArriveAsWritten) {
   const std::string text = "CAF\u00C9 \u0416\u3000\u2003\uFB30 \U0001F600 \u00A0!";
   const showlib::ShowResult result =

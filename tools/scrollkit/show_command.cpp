@@ -31,6 +31,15 @@ std::string FontNameInShow(const fs::path& show, const std::string& font) {
   return fs::absolute(font).lexically_normal().lexically_relative(folder).generic_string();
 }
 
+// What the show's reader noticed: the import's and the text's warnings, and
+// once, that the text is shown in capitals.
+void TellAboutShow(const std::string& path, const showlib::Show& show) {
+  for (const std::string& note : show.notes)
+    std::cerr << "scrollkit: " << path << ": " << note << "\n";
+  for (const std::string& warning : show.warnings)
+    std::cerr << "scrollkit: " << path << ": warning: " << warning << "\n";
+}
+
 void WriteNewShow(const NewOptions& options) {
   if (!IsShowFile(options.file)) {
     throw UsageFailure("new", "the show's name must end in .show, not \"" + options.file + "\"");
@@ -64,6 +73,7 @@ void WriteNewShow(const NewOptions& options) {
   } catch (const tools::FileFailure& failure) {
     throw tools::Failure(failure.what(), vpc::exit_status::kSoftware);
   }
+  TellAboutShow(options.file, *checked.show);
   std::cout << "wrote " << options.file << ": play it with  scrollkit play "
             << (outside ? std::string(showlib::kAllowOutsideOption) + " " : std::string())
             << options.file << "\n";
@@ -100,9 +110,7 @@ showlib::Show ReadShowOrExit(const std::string& path, const showlib::ShowReadOpt
   if (!result.show) {
     throw tools::Failure(std::string(result.error.Format()), vpc::exit_status::kBadData);
   }
-  for (const std::string& warning : result.show->warnings) {
-    std::cerr << "scrollkit: " << path << ": warning: " << warning << "\n";
-  }
+  TellAboutShow(path, *result.show);
   return std::move(*result.show);
 }
 
