@@ -442,3 +442,32 @@ TEST(FontExportFailure, DamagedFontShortPaletteAndDeviceTargetWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// As `font sheet` does, export takes the palette of the font's name beside it, and
+// without -o writes the descriptor of the font's name beside it.
+TEST(FontExportDefaults, TakesThePaletteBesideAndNamesTheDescriptorAfterTheFont) {
+  TempDir dir;
+  sktest::CopyDataFile("FONT000.GLY", dir.path());
+  sktest::CopyDataFile("FONT000.PAL", dir.path());
+  const CommandOutcome exported =
+      RunScrollkitCommand({"font", "export", (dir / "FONT000.GLY").string()});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"FONT000.GLY", "FONT000.PAL",
+                                                               "FONT000.fnt", "FONT000_0.png"}));
+}
+
+TEST(FontExportDefaults, WithoutAPaletteBesideItSaysWhichItLookedFor) {
+  TempDir dir;
+  sktest::CopyDataFile("FONT000.GLY", dir.path());
+  const CommandOutcome exported =
+      RunScrollkitCommand({"font", "export", (dir / "FONT000.GLY").string()});
+  EXPECT_EQ(exported.status, 1);
+  EXPECT_NE(exported.err.find("no palette named, and no " + (dir / "FONT000.PAL").string()),
+            std::string::npos)
+      << exported.err;
+  EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"FONT000.GLY"}));
+}
+
+}  // namespace

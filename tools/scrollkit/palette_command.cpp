@@ -69,10 +69,9 @@ void AddPaletteCommand(CLI::App& app) {
   palette->require_subcommand(1);
   // Set before the subcommands are added: they take them over.
   palette->formatter(PlainHelpFormatter());
-  palette->set_help_flag("-h,--help", "show this help and end");
-  palette->footer(ComponentFormulaHelp() +
-                  "\nExit status: 0 done; 1 a file that cannot be read, used or written (the "
-                  "message names it and why); 64 a bad command line.");
+  palette->set_help_flag("-h,--help", std::string(kHelpFlagWords));
+  palette->footer(FileToolExitStatus() +
+                  "\nRun 'scrollkit palette COMMAND --help' for a command's options.");
 
   struct Options {
     std::string input;

@@ -606,7 +606,8 @@ std::string TomlString(std::string_view text) {
   return tools::QuotedString(text, tools::kTomlQuoting);
 }
 
-std::string StarterShow(const Effect& effect, const std::string& font, const std::string& text) {
+std::string StarterShow(const Effect& effect, const std::string& font, const std::string& text,
+                        const std::string& grid) {
   std::ostringstream out;
   out << "# A show for scrollkit. Play it:   scrollkit play THIS.show\n"
          "# Record it:  scrollkit run --headless --frames 701 --gif OUT.gif THIS.show\n"
@@ -654,7 +655,9 @@ std::string StarterShow(const Effect& effect, const std::string& font, const std
   if (font.empty()) {
     out << "# font = \"MYFONT.GLY\"\n# palette = \"MYFONT.PAL\"\n";
   } else {
-    out << "font = \"" << font << "\"\n# palette = \"MYFONT.PAL\"\n";
+    out << "font = " << TomlString(font) << "\n";
+    if (!grid.empty()) out << "grid = " << TomlString(grid) << "\n";
+    out << "# palette = \"MYFONT.PAL\"\n";
   }
   return out.str();
 }

@@ -110,9 +110,10 @@ ShowResult ReadShow(const std::string& path, const std::filesystem::path& pack_d
 std::string Printable(std::string_view text);
 
 // A commented starting show for `effect` that plays as it stands; `font`
-// (a name as it should appear in the file) and `text` may be empty.
-std::string StarterShow(const Effect& effect, const std::string& font,
-                        const std::string& text = {});
+// (a name as it should appear in the file), `text` and `grid` (the cells of
+// a PNG sheet font, "WxH") may be empty.
+std::string StarterShow(const Effect& effect, const std::string& font, const std::string& text = {},
+                        const std::string& grid = {});
 // `text` as a TOML basic string, quotes included.
 std::string TomlString(std::string_view text);
 
