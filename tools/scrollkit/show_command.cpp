@@ -175,7 +175,12 @@ void AddNewCommand(CLI::App& app) {
   command->footer(
       "Then:  scrollkit play NAME.show           in the window\n"
       "       scrollkit run --headless --frames 701 --gif NAME.gif NAME.show\n"
-      "An existing file is never replaced.\n" +
+      "An existing file is never replaced.\n\n"
+      "A show's keys: effect; text (lines for showtext); font, palette and grid (a PNG "
+      "sheet's cells); case. The text reaches the effect in code page 437 (UTF-8 is "
+      "converted): where the font has no small letters but their capitals it is shown in "
+      "capitals, and said so, unless the show says case = \"as written\"; a character the "
+      "font has no glyph for is named in a warning.\n" +
       ExitStatusHelp("0 written; 64 a bad command line, or a file of that name is there "
                      "already; 65 the show would not play (the message says why); 70 the show "
                      "cannot be written."));
