@@ -15,7 +15,9 @@
 #                                       @SCROLLKIT_ROSTER_PROGRAMS@,
 #                                       @SCROLLKIT_ROSTER_DEMOS@,
 #                                       @SCROLLKIT_ROSTER_TOUR@,
-#                                       @SCROLLKIT_ROSTER_EFFECTS@
+#                                       @SCROLLKIT_ROSTER_EFFECTS@,
+#                                       @SCROLLKIT_ROSTER_FONTS@ (the fonts
+#                                       the programs name, sorted, once each)
 #   scrollkit_roster_names(OUT [KINDS kind...] [SHOW])  the names in order
 # Each file is rewritten only when its text changes. Whatever reads the
 # roster must come after every program's statement; a statement after that
@@ -218,5 +220,16 @@ function(scrollkit_roster_configure template file)
   string(REPLACE ";" " " SCROLLKIT_ROSTER_TOUR "${names}")
   scrollkit_roster_names(names SHOW)
   string(REPLACE ";" " " SCROLLKIT_ROSTER_EFFECTS "${names}")
+  scrollkit_roster_names(names)
+  set(fonts "")
+  foreach(name IN LISTS names)
+    get_property(font GLOBAL PROPERTY SCROLLKIT_PROGRAM_${name}_FONT)
+    if(NOT font STREQUAL "")
+      list(APPEND fonts ${font})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES fonts)
+  list(SORT fonts)
+  string(REPLACE ";" " " SCROLLKIT_ROSTER_FONTS "${fonts}")
   configure_file("${template}" "${file}" @ONLY)
 endfunction()

@@ -246,13 +246,14 @@ TEST(FontExport, GlyphsBeyondOnePageWarnAndStillComeBack) {
 }
 
 // A page as another tool draws it: transparent, with "A" in red at 10,20
-// (20x22, one green pixel at its bottom right) and nothing else.
+// (20x22, one green pixel in its bottom row, one left of its right edge) and
+// nothing else.
 std::vector<std::uint8_t> ForeignPage() {
   std::vector<std::uint8_t> rgba(64 * 64 * 4, 0);
   for (int y = 20; y < 42; ++y) {
     for (int x = 10; x < 30; ++x) {
       const std::size_t at = static_cast<std::size_t>((y * 64 + x) * 4);
-      const bool last = y == 41 && x == 29;
+      const bool last = y == 41 && x == 28;
       rgba[at] = last ? 0 : 255;
       rgba[at + 1] = last ? 255 : 0;
       rgba[at + 3] = 255;
@@ -277,13 +278,18 @@ TEST(FontImport, PlacesAnotherToolsGlyphsAsTheDemosDrawThem) {
   // The space: no picture, so a blank glyph of its advance less the gap, the line's height.
   EXPECT_EQ(font.records[0].width, 7);
   EXPECT_EQ(font.records[0].height, 32);
-  // "A" from the line's top: 4 blank rows, then its 22; xoffset -1 cannot go left of the cell.
+  // "A" from the line's top: 4 blank rows, then its 22. It advances by 19, so it is 18 wide
+  // (with the gap column); at xoffset -1 its picture's first column lies left of the pen
+  // and its last past the advance: both are cut, and said so.
   const fontlib::GlyphRecord& a = font.records[1];
-  EXPECT_EQ(a.width, 20);
+  EXPECT_EQ(a.width, 18);
   EXPECT_EQ(a.height, 26);
   EXPECT_EQ(a.pixels[0], 0);
-  EXPECT_EQ(a.pixels[4 * 20], 1);        // red, the page's first colour
-  EXPECT_EQ(a.pixels[25 * 20 + 19], 2);  // green, its second
+  EXPECT_EQ(a.pixels[4 * 18], 1);        // red, the page's first colour
+  EXPECT_EQ(a.pixels[25 * 18 + 17], 2);  // green, its second
+  EXPECT_NE(imported.err.find("1 characters draw 44 pixels left of the pen or past their advance"),
+            std::string::npos)
+      << imported.err;
   const interchange::ColourTable palette =
       interchange::ReadGimpPalette(Text(ReadBytes(dir / "A.gpl")));
   EXPECT_EQ(palette.colours[1], (interchange::Rgb{255, 0, 0}));
@@ -303,8 +309,8 @@ TEST(FontImport, MatchesAnRgbaPageToAGivenPaletteAndCountsMovedPixels) {
   EXPECT_NE(imported.err.find("1 of 440 drawn pixels are not in the palette"), std::string::npos)
       << imported.err;
   const fontlib::FontFile font = fontlib::ReadFont(ReadBytes(dir / "A.GLY")).font;
-  EXPECT_EQ(font.records[1].pixels[4 * 20], 1);
-  EXPECT_EQ(font.records[1].pixels[25 * 20 + 19], 3);
+  EXPECT_EQ(font.records[1].pixels[4 * 18], 1);
+  EXPECT_EQ(font.records[1].pixels[25 * 18 + 17], 3);
 }
 
 TEST(FontImport, BinaryDescriptorsReadLikeText) {
@@ -433,6 +439,35 @@ TEST(FontExportFailure, DamagedFontShortPaletteAndDeviceTargetWriteNothing) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(FolderNames(dir.path()), before) << c.message;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// As `font sheet` does, export takes the palette of the font's name beside it, and
+// without -o writes the descriptor of the font's name beside it.
+TEST(FontExportDefaults, TakesThePaletteBesideAndNamesTheDescriptorAfterTheFont) {
+  TempDir dir;
+  sktest::CopyDataFile("FONT000.GLY", dir.path());
+  sktest::CopyDataFile("FONT000.PAL", dir.path());
+  const CommandOutcome exported =
+      RunScrollkitCommand({"font", "export", (dir / "FONT000.GLY").string()});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"FONT000.GLY", "FONT000.PAL",
+                                                               "FONT000.fnt", "FONT000_0.png"}));
+}
+
+TEST(FontExportDefaults, WithoutAPaletteBesideItSaysWhichItLookedFor) {
+  TempDir dir;
+  sktest::CopyDataFile("FONT000.GLY", dir.path());
+  const CommandOutcome exported =
+      RunScrollkitCommand({"font", "export", (dir / "FONT000.GLY").string()});
+  EXPECT_EQ(exported.status, 1);
+  EXPECT_NE(exported.err.find("no palette named, and no " + (dir / "FONT000.PAL").string()),
+            std::string::npos)
+      << exported.err;
+  EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"FONT000.GLY"}));
 }
 
 }  // namespace

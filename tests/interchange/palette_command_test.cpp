@@ -75,7 +75,8 @@ class PaletteConvertFailure : public testing::TestWithParam<FailureCase> {};
 TEST_P(PaletteConvertFailure, NamesTheFileAndWritesNothing) {
   const FailureCase& c = GetParam();
   TempDir dir;
-  const std::string in = (dir / "IN.PAL").string();
+  // A raw palette named .PAL is read as the pack's 6-bit one; named .act it is ambiguous.
+  const std::string in = (dir / (c.input.empty() ? "IN.act" : "IN.PAL")).string();
   if (c.input.empty()) {
     WriteBytes(in, std::vector<std::uint8_t>(768, 5));
   } else {
@@ -93,7 +94,7 @@ TEST_P(PaletteConvertFailure, NamesTheFileAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Each, PaletteConvertFailure,
     testing::Values(FailureCase{"AmbiguousRawAsksForBits", "", "out.gpl", 1,
-                                "IN.PAL: 768 raw bytes, all 0..63"},
+                                "IN.act: 768 raw bytes, all 0..63"},
                     FailureCase{"DamagedGimpNamesLine", "GIMP Palette\n1 2 3\nx 2 3\n", "out.act",
                                 1, "IN.PAL: line 3: red component \"x\""},
                     FailureCase{"UnknownOutputName", "GIMP Palette\n1 2 3\n", "out.txt", 64,
@@ -103,6 +104,104 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"MissingFolderIsNamed", "GIMP Palette\n1 2 3\n", "no/such.gpl", 1,
                                 "does not exist"}),
     CaseName<FailureCase>);
+
+struct RawNameCase {
+  const char* name;
+  const char* file;  // the raw 768-byte input's name
+  std::uint8_t fill;
+  std::vector<std::string> bits;
+  int status;
+  const char* line;      // in the output line (status 0) or the message
+  const char* label;     // the format the line of `palette show` names
+  bool by_name_note;     // the line says the name decided 6-bit
+  std::uint8_t written;  // the written .hex's first red component, as two hex digits' value
+};
+
+class PaletteRawByName : public testing::TestWithParam<RawNameCase> {};
+
+TEST_P(PaletteRawByName, APalNamedFileOfSmallBytesIsSixBitAndSaysSo) {
+  const RawNameCase& c = GetParam();
+  TempDir dir;
+  const std::string in = (dir / c.file).string();
+  WriteBytes(in, std::vector<std::uint8_t>(768, c.fill));
+  std::vector<std::string> args = {"palette", "convert", in, (dir / "out.hex").string()};
+  args.insert(args.end(), c.bits.begin(), c.bits.end());
+  const CommandOutcome converted = RunScrollkitCommand(args);
+  ASSERT_EQ(converted.status, c.status) << converted.err;
+  if (c.status != 0) {
+    EXPECT_NE(converted.err.find(c.line), std::string::npos) << converted.err;
+    return;
+  }
+  EXPECT_NE(converted.out.find(c.line), std::string::npos) << converted.out;
+  EXPECT_EQ(converted.out.find("--bits 8 reads it as 8-bit") != std::string::npos, c.by_name_note)
+      << converted.out;
+  const std::vector<std::uint8_t> hex = ReadBytes(dir / "out.hex");
+  ASSERT_GE(hex.size(), 2u);
+  EXPECT_EQ(std::stoi(std::string(hex.begin(), hex.begin() + 2), nullptr, 16), c.written);
+
+  // `palette show` reads it the same way.
+  std::vector<std::string> show = {"palette", "show", in, "-o", (dir / "s.png").string()};
+  show.insert(show.end(), c.bits.begin(), c.bits.end());
+  const CommandOutcome shown = RunScrollkitCommand(show);
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find(c.label), std::string::npos) << shown.out;
+  EXPECT_EQ(shown.out.find("--bits 8 reads it as 8-bit") != std::string::npos, c.by_name_note)
+      << shown.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachName, PaletteRawByName,
+    testing::Values(
+        RawNameCase{"UpperCasePal",
+                    "FONT003.PAL",
+                    63,
+                    {},
+                    0,
+                    "(pack .PAL (6-bit), 256 colours;",
+                    "(pack .PAL (6-bit);",
+                    true,
+                    255},
+        RawNameCase{
+            "LowerCasePal", "font.pal", 32, {}, 0, "pack .PAL (6-bit)", "pack .PAL", true, 130},
+        RawNameCase{
+            "MixedCasePal", "Font.Pal", 0, {}, 0, "pack .PAL (6-bit)", "pack .PAL", true, 0},
+        RawNameCase{"PalWithBitsEightIsEightBit",
+                    "FONT003.PAL",
+                    63,
+                    {"--bits", "8"},
+                    0,
+                    "(Adobe .act, 256 colours)",
+                    "(Adobe .act)",
+                    false,
+                    63},
+        RawNameCase{"PalWithBitsSixSaysNothingMore",
+                    "FONT003.PAL",
+                    63,
+                    {"--bits", "6"},
+                    0,
+                    "(pack .PAL (6-bit), 256 colours)",
+                    "(pack .PAL (6-bit))",
+                    false,
+                    255},
+        RawNameCase{"PalWithAHighByteIsEightBit",
+                    "FONT003.PAL",
+                    64,
+                    {},
+                    0,
+                    "(Adobe .act, 256 colours)",
+                    "(Adobe .act)",
+                    false,
+                    64},
+        RawNameCase{"OtherNameStillAsks",
+                    "FONT003.raw",
+                    63,
+                    {},
+                    1,
+                    "FONT003.raw: 768 raw bytes, all 0..63",
+                    "",
+                    false,
+                    0}),
+    CaseName<RawNameCase>);
 
 TEST(PaletteConvert, ShortPaletteIsPaddedWithBlackAndSaysSo) {
   TempDir dir;

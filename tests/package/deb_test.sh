@@ -83,7 +83,8 @@ dpkg-deb -f "$deb" Depends | grep -q 'libavcodec' ||
 # ---- The pack runs from the unpacked root ------------------------------------
 scrollkit=$usr/bin/scrollkit
 "$scrollkit" --version | grep -q '^scrollkit [0-9]' || fail "scrollkit --version"
-listed=$("$scrollkit" --help | sed -n 's/^Programs: //p')
+# The help wraps the paragraph "Programs: ..." at 80 columns: read it whole.
+listed=$("$scrollkit" --help | sed -n '/^Programs: /,/^$/p' | tr '\n' ' ' | sed 's/^Programs: //; s/ *$//')
 for program in "${programs[@]}"; do
   [[ ", $listed," == *", $program,"* ]] || fail "scrollkit --help does not list $program"
 done

@@ -86,7 +86,9 @@ check_built() {
   cmake --build "$build" --target scrollkit standin frame_bench_standin >"$work/build.log" 2>&1 ||
     { tail -50 "$work/build.log" >&2; fail "cmake could not build the stand-in in $build"; }
 
-  "$build/scrollkit" --help | grep -q '^Programs: .*, glyedit, standin$' ||
+  # The paragraph "Programs: ..." is wrapped at 80 columns: read it whole.
+  "$build/scrollkit" --help | sed -n '/^Programs: /,/^$/p' | tr '\n' ' ' |
+    grep -q '^Programs: .*, glyedit, standin *$' ||
     fail "scrollkit --help does not name the stand-in last"
   (cd "$work" && "$build/scrollkit" run --headless --frames 1 standin) ||
     fail "scrollkit run --headless --frames 1 standin failed"

@@ -66,14 +66,35 @@ TEST(ShowPageTest, PutsTheShowsTextAndFilesIntoTheEffectsPage) {
   const std::string show =
       page.substr(kPageStart.size(), page.size() - kPageStart.size() - kPageEnd.size());
   EXPECT_EQ(show.find(kMarker), std::string::npos);
-  // The text as its bytes (UTF-8 for the \u00C4), the files as they are on disk.
+  // The text as the program draws it (code page 437 for the \u00C4, which like '<' and 'B'
+  // has no glyph, and is named), the files as they are on disk.
+  EXPECT_NE(result.err.find("no glyph for \"<\" (1 time), \"B\" (1 time), \"\u00C4\" (1 time)"),
+            std::string::npos)
+      << result.err;
   const std::string expected =
       "const SCROLLKIT_SHOW = {\"name\":\"hello\",\"effect\":\"water\",\"hasText\":true,"
       "\"lines\":[\"" +
-      Base64("A<B\xC3\x84 ") + "\"],\"files\":{\"SHOW.GLY\":\"" + Base64(Text(font)) +
+      Base64("A<B\x8E ") + "\"],\"files\":{\"SHOW.GLY\":\"" + Base64(Text(font)) +
       "\",\"SHOW.PAL\":\"" + Base64(Text(sktest::TestPalette())) +
       "\"},\"font\":\"/pack/SHOW.GLY\",\"palette\":\"/pack/SHOW.PAL\"};";
   EXPECT_EQ(show, expected);
+}
+
+// The page gets the text as `run` and `play` give it: in capitals where the
+// font has no small letters, and says so once.
+TEST(ShowPageTest, GivesTheTextInCapitalsAsARunDoes) {
+  const TempDir dir;
+  WriteSite(dir / "site", "simple", kMarker);
+  sktest::WriteBytes(dir / "hello.show", Bytes("effect = \"simple\"\ntext = \"Hello World\"\n"));
+  const sktest::RunResult result = sktest::RunScrollkit(
+      {"page", "hello.show", "--site", (dir / "site").string(), "-o", "out.html"}, dir.path());
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::string said = "shown in capitals";
+  const std::size_t first = result.err.find(said);
+  EXPECT_NE(first, std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find(said, first + 1), std::string::npos) << result.err;
+  const std::string page = Text(sktest::ReadBytes(dir / "out.html"));
+  EXPECT_NE(page.find("\"lines\":[\"" + Base64("HELLO WORLD") + "\"]"), std::string::npos) << page;
 }
 
 struct PageMistake {

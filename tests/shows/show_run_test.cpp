@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/runner/support.h"
+#include "tools/interchange/png_image.h"
 #include "tools/showlib/show_file.h"
 #include "vpc/base/exit_status.h"
 #include "vpc/capture/picture.h"
@@ -229,8 +230,10 @@ TEST(ShowConfigTest, ALongTextOfEveryByteTravelsToTheProgram) {
   EXPECT_FALSE(vpc::DecodeRunnerConfig(encoded + "lines=QQ=,;", error).has_value());
 }
 
-// Characters beyond ASCII reach the program as the bytes of the file (they
-// have no glyph in the pack's fonts), whitespace of other scripts included.
+// Characters beyond ASCII pass the parser as the bytes of the file,
+// whitespace of other scripts included; with no font to fit them to (no pack
+// data given, no font named) the reader keeps them so (text_fit.h says what
+// a known font makes of them).
 TEST(ShowTextTest, CharactersBeyondAsciiArriveAsWritten) {
   const std::string text = "CAF\u00C9 \u0416\u3000\u2003\uFB30 \U0001F600 \u00A0!";
   const showlib::ShowResult result =
@@ -284,6 +287,34 @@ TEST(NewShowCommandTest, NamesTheFontRelativeToTheShow) {
 
 // --text goes into the show as written (quotes, backslashes, '|' parting
 // showtext's lines); a font that is not beside the show is one of the pack's.
+// A PNG sheet font needs its cells: `new --grid` writes them into the show.
+TEST(NewShowCommandTest, WritesTheGridOfASheetFont) {
+  const TempDir dir;
+  std::vector<std::uint8_t> rgba(16 * 8 * 4, 0);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 8; x < 12; ++x) {
+      const auto at = static_cast<std::size_t>((y * 16 + x) * 4);
+      rgba[at] = 255;
+      rgba[at + 3] = 255;
+    }
+  }
+  sktest::WriteBytes(dir / "S.png", interchange::EncodeRgbaPng(16, 8, rgba, {}));
+  const sktest::RunResult made = sktest::RunScrollkit(
+      {"new", "sheet.show", "--effect", "simple", "--font", "S.png", "--grid", "8x8"}, dir.path());
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  const std::string text = ReadText(dir / "sheet.show");
+  EXPECT_NE(text.find("font = \"S.png\"\ngrid = \"8x8\"\n"), std::string::npos) << text;
+  EXPECT_TRUE(showlib::ReadShow((dir / "sheet.show").string()).show.has_value());
+
+  const sktest::RunResult refused = sktest::RunScrollkit(
+      {"new", "other.show", "--effect", "simple", "--font", "FONT000.GLY", "--grid", "8x8"},
+      dir.path());
+  EXPECT_EQ(refused.exit_code, vpc::exit_status::kUsage);
+  EXPECT_NE(refused.err.find("--grid is for a --font that is a PNG sheet"), std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(fs::exists(dir / "other.show"));
+}
+
 TEST(NewShowCommandTest, PutsTheTextAndAPackFontIntoTheShow) {
   const TempDir dir;
   const std::string text = "SAY \"HI\" \\ OK\t!";

@@ -108,6 +108,8 @@ ImportedFont ImportBmFont(const BmFont& descriptor, const PageLoader& load_page,
   const int shift_down = -top;  // glyphs that reach above the line move down, all alike
   std::size_t beyond = 0;
   std::size_t repeated = 0;
+  std::size_t cut_chars = 0;
+  std::size_t cut_pixels = 0;
   for (std::size_t i = 0; i < descriptor.chars.size(); ++i) {
     const BmChar& c = descriptor.chars[i];
     if (c.id > 255) {
@@ -129,9 +131,11 @@ ImportedFont ImportBmFont(const BmFont& descriptor, const PageLoader& load_page,
       width = std::max(0, c.xadvance - 1);
       height = width > 0 ? common.line_height : 0;
     } else {
-      left = std::max(0, c.xoffset);
+      // The glyph is the pen's advance less the gap column, as other readers
+      // advance by xadvance; the picture sits at xoffset within it.
+      left = c.xoffset;
       upper = c.yoffset + shift_down;
-      width = std::max(left + c.width, c.xadvance - 1);
+      width = std::max(0, c.xadvance - 1);
       height = std::max(0, upper + c.height);  // a row of nothing above the line is no row
     }
     if (width > kMaxGlyphSide || height > kMaxGlyphSide)
@@ -149,15 +153,31 @@ ImportedFont ImportBmFont(const BmFont& descriptor, const PageLoader& load_page,
                                 std::to_string(c.y) + " lies outside page " +
                                 std::to_string(c.page) + " (" + std::to_string(page.width) + "x" +
                                 std::to_string(page.height) + ")");
+      // What lies left of the pen or past the advance is cut: a glyph is its width.
+      bool cut = false;
       for (int row = 0; row < c.height; ++row) {
         for (int col = 0; col < c.width; ++col) {
-          record.pixels[static_cast<std::size_t>((upper + row) * width + left + col)] =
-              page.At(c.x + col, c.y + row);
+          const std::uint8_t pixel = page.At(c.x + col, c.y + row);
+          const int x = left + col;
+          if (x < 0 || x >= width || upper + row >= height) {
+            if (pixel != 0) {
+              cut = true;
+              ++cut_pixels;
+            }
+            continue;
+          }
+          record.pixels[static_cast<std::size_t>((upper + row) * width + x)] = pixel;
         }
       }
+      cut_chars += cut ? 1 : 0;
     }
     result.font.records.push_back(std::move(record));
   }
+  if (cut_chars > 0)
+    result.warnings.push_back(std::to_string(cut_chars) + " characters draw " +
+                              std::to_string(cut_pixels) +
+                              " pixels left of the pen or past their advance; those are cut, as "
+                              "a glyph is as wide as its advance less the gap column");
   if (repeated > 0)
     result.warnings.push_back(std::to_string(repeated) +
                               " characters are given again later with the same id; the last of "

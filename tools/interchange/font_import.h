@@ -7,9 +7,12 @@
 // A BMFont character becomes a glyph that starts at the line's top, as the
 // demos draw glyphs: its picture lands at (xoffset, yoffset) inside a glyph
 // of xadvance - 1 columns (the demos add one gap column after a glyph) and
-// yoffset + height rows. A character without a picture but with an advance
-// (a space) becomes a blank glyph of the line's height. Fonts this pack
-// exports come back byte for byte.
+// yoffset + height rows, so text is as wide as other readers make it. A
+// glyph is its width: the part of a picture left of the pen (a negative
+// xoffset) or past the advance is cut, with a warning that counts it. A
+// character without a picture but with an advance (a space) becomes a
+// blank glyph of the line's height. Fonts this pack exports come back byte
+// for byte.
 #pragma once
 
 #include <cstdint>

@@ -302,7 +302,8 @@ ColourTable ReadPackPalette(std::span<const std::uint8_t> bytes) {
   return FromPackPalette(palette);
 }
 
-ReadPaletteResult ReadAnyPalette(std::span<const std::uint8_t> bytes, int bits) {
+ReadPaletteResult ReadAnyPalette(std::span<const std::uint8_t> bytes, int bits,
+                                 std::string_view file_name) {
   NeedPaletteSize(bytes.size());
   const std::string_view text = AsText(bytes);
   std::string_view head = text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
@@ -324,6 +325,8 @@ ReadPaletteResult ReadAnyPalette(std::span<const std::uint8_t> bytes, int bits) 
     const auto high =
         std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b > 63; });
     if (high != bytes.end()) return {ReadActPalette(bytes), PaletteFormat::kAct};
+    if (FormatFromFileName(file_name) == PaletteFormat::kPack)
+      return {ReadPackPalette(bytes), PaletteFormat::kPack, true};
     throw FormatError(
         "768 raw bytes, all 0..63: a 6-bit pack palette or a dark 8-bit .act; say which with "
         "--bits 6 or --bits 8");

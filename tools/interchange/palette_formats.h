@@ -55,13 +55,24 @@ std::optional<PaletteFormat> FormatFromFileName(std::string_view path);
 struct ReadPaletteResult {
   ColourTable table;
   PaletteFormat format = PaletteFormat::kPack;
+  // A raw 768-byte file read as the pack's 6-bit .PAL because of its name
+  // (no --bits given): the caller says so.
+  bool six_bit_by_name = false;
 };
 
 // Tells the format from the content and reads it; throws FormatError.
 // `bits` (6 or 8, 0 when not given) decides what a raw 768-byte file holds:
-// without it a file with a byte above 63 is an 8-bit .act, and one whose
-// bytes are all 0..63 is refused as ambiguous.
-ReadPaletteResult ReadAnyPalette(std::span<const std::uint8_t> bytes, int bits = 0);
+// without it a file with a byte above 63 is an 8-bit .act; one whose bytes
+// are all 0..63 is the pack's 6-bit .PAL when `file_name` ends in .pal (any
+// case), as the pack's own palettes are named, and is refused as ambiguous
+// otherwise.
+ReadPaletteResult ReadAnyPalette(std::span<const std::uint8_t> bytes, int bits = 0,
+                                 std::string_view file_name = {});
+
+// The words a caller adds to its output line for a palette read as 6-bit
+// because of its name.
+inline constexpr std::string_view kSixBitByNameNote =
+    "6-bit by its .PAL name, no byte above 63; --bits 8 reads it as 8-bit";
 
 // The single readers, for callers that know the format.
 ColourTable ReadGimpPalette(std::string_view text);

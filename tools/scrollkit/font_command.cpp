@@ -221,10 +221,8 @@ void AddFontCommand(CLI::App& app) {
   // Set before the subcommands are added: they take them over.
   font->formatter(PlainHelpFormatter());
   font->set_help_flag("-h,--help", "show this help and end");
-  font->footer(
-      "Exit status: 0 done; 1 a file that cannot be read, used or written (the message names "
-      "it and why); 64 a bad command line.\nRun 'scrollkit font COMMAND --help' for a "
-      "command's options.");
+  font->footer(FileToolExitStatus() +
+               "\nRun 'scrollkit font COMMAND --help' for a command's options.");
 
   struct Options {
     std::string font_path;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/scrollkit/help_format.h"
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/usage.h"
 #include "tools/shared/input_file.h"
@@ -79,7 +80,10 @@ void AddFontCopyCommand(CLI::App& font) {
   copy->add_option("NAME", *name, "One of: " + FontList())->required();
   copy->footer(
       "glyedit edits in the current folder; this puts a font of the pack there. A file of "
-      "the same name that is here already is kept (exit 73).");
+      "the same name that is here already is kept (exit 73).\n" +
+      ExitStatusHelp("0 copied; 64 a bad command line or a name that is no font of the pack; "
+                     "70 the pack's data is missing or a file cannot be written; 73 a file of "
+                     "the name is here already (it is kept)."));
   copy->callback(Guarded("", [name] { CopyFont(*name); }));
 }
 

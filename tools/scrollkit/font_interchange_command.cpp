@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tools/scrollkit/font_interchange_command.h"
 
+#include <unistd.h>
+
 #include <iostream>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "tools/interchange/font_import.h"
 #include "tools/interchange/format_error.h"
 #include "tools/interchange/png_image.h"
+#include "tools/scrollkit/font_paths.h"
 #include "tools/scrollkit/help_format.h"
 #include "tools/scrollkit/interchange_cli.h"
 #include "tools/scrollkit/usage.h"
@@ -40,7 +43,27 @@ struct Options {
   bool allow_outside = false;
 };
 
-void RunExport(const Options& options) {
+// What export writes without -o: the font's name with .fnt, beside it.
+std::string DescriptorBeside(const std::string& font_path) {
+  const std::size_t slash = font_path.find_last_of('/');
+  const std::size_t dot = font_path.find_last_of('.');
+  const std::string stem = dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                               ? font_path
+                               : font_path.substr(0, dot);
+  return stem + ".fnt";
+}
+
+void RunExport(Options options) {
+  // Without a palette named, the one of the same name beside the font, as `font sheet` takes.
+  if (options.palette_path.empty()) {
+    options.palette_path = PaletteBeside(options.font_path);
+    if (access(options.palette_path.c_str(), F_OK) != 0)
+      throw tools::Failure("no palette named, and no " + options.palette_path +
+                               " beside the font; name one: scrollkit font export " +
+                               options.font_path + " FILE.PAL",
+                           vpc::exit_status::kInterchangeFailure);
+  }
+  if (options.output.empty()) options.output = DescriptorBeside(options.font_path);
   const fontlib::FontReadResult read =
       fontlib::ReadFont(tools::ReadFileBytes(options.font_path, tools::kAnyInput));
   if (read.damage)
@@ -190,10 +213,10 @@ void AddFontInterchangeCommands(CLI::App& font) {
       "transparent (RGBA with --rgba). Glyphs hang from the line's top (yoffset 0) and "
       "advance by their width and one gap column, as in the demos.");
   out->add_option("FONT.GLY", options->font_path, "font file")->required();
-  out->add_option("FONT.PAL", options->palette_path, "the font's palette (the pack's .PAL)")
-      ->required();
-  out->add_option("-o,--output", options->output, "descriptor to write, NAME.fnt")
-      ->required()
+  out->add_option("FONT.PAL", options->palette_path,
+                  "the font's palette (default: the .PAL of the same name beside the font)");
+  out->add_option("-o,--output", options->output,
+                  "descriptor to write (default: the font's name with .fnt, beside it)")
       ->type_name("NAME.fnt");
   out->add_flag("--rgba", options->rgba, "write an RGBA page for engines that want one");
   out->add_flag("--xml", options->xml, "write the descriptor in BMFont's XML form");

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "tools/scrollkit/help_format.h"
 #include "tools/scrollkit/launch.h"
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/usage.h"
@@ -226,7 +227,9 @@ void AddGalleryCommand(CLI::App& app) {
   gallery->footer(
       "Programs that are not built are skipped. The same pack always gives the same files.\n"
       "Every picture appears whole or not at all: one that cannot be written (a full disk) "
-      "is named with the reason, an older file of its name stays, and the exit status is 70.");
+      "is named with the reason, an older file of its name stays, and the exit status is 70.\n" +
+      ExitStatusHelp("0 done; 64 a bad command line; 70 a picture or recording that cannot be "
+                     "made or written."));
   gallery->callback(Guarded("", [dir] { Gallery(*dir); }));
 }
 

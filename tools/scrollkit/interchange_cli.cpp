@@ -14,7 +14,7 @@ namespace scrollkit {
 interchange::ReadPaletteResult ReadPaletteFileOrFail(const std::string& path, int bits) {
   const std::vector<std::uint8_t> bytes = tools::ReadFileBytes(path, tools::kAnyInput);
   try {
-    return interchange::ReadAnyPalette(bytes, bits);
+    return interchange::ReadAnyPalette(bytes, bits, path);
   } catch (const interchange::FormatError& error) {
     throw tools::Failure(path + ": " + error.what(), vpc::exit_status::kInterchangeFailure);
   }

@@ -13,6 +13,7 @@
 #include "tools/scrollkit/font_copy_command.h"
 #include "tools/scrollkit/font_interchange_command.h"
 #include "tools/scrollkit/gallery_command.h"
+#include "tools/scrollkit/help_format.h"
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/page_command.h"
 #include "tools/scrollkit/palette_command.h"
@@ -42,11 +43,12 @@ int main(int argc, char** argv) {
       "editor of the pack, on a small virtual PC",
       "scrollkit");
   app.set_version_flag("--version", SCROLLKIT_VERSION_TEXT,
-                       "Print the version and revision and exit");
+                       "show the version and revision and end");
   app.require_subcommand(1);
   app.failure_message(scrollkit::CommandLineMessage);
   app.footer("Programs: " + scrollkit::ProgramList() + "\n\n" + scrollkit::HostKeysHelp() +
-             "\nRun 'scrollkit COMMAND --help' for a command's options.");
+             "\nRun 'scrollkit COMMAND --help' for a command's options.\n" +
+             scrollkit::ExitStatusHelp("each command's own, in its help; 64 a bad command line."));
 
   scrollkit::AddRunCommand(app);
   scrollkit::AddPlayCommand(app);
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
   scrollkit::AddGalleryCommand(app);
 
   scrollkit::AddFontCopyCommand(*app.get_subcommand("font"));
+  scrollkit::UseThePacksHelp(app);
 
   try {
     scrollkit::CheckCommandWords(app, argc, argv);

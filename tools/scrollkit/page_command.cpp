@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tools/scrollkit/page_command.h"
+#include "tools/scrollkit/help_format.h"
 
 #include <cstdint>
 #include <iostream>
@@ -199,8 +200,10 @@ void AddPageCommand(CLI::App& app) {
       ->type_name("DIR");
   AddAllowOutsideFlag(*command, options->allow_outside);
   command->footer(
-      "The page plays the show as 'scrollkit run NAME.show' does; it needs the site that\n"
-      "./setup web builds, but no Emscripten to make it.");
+      "The page plays the show as 'scrollkit run NAME.show' does; it needs the site that "
+      "./setup web builds, but no Emscripten to make it.\n" +
+      ExitStatusHelp("0 written; 64 a bad command line; 65 a mistake in the show or a file it "
+                     "names; 70 the page cannot be written; 127 no site to make it from."));
   command->callback(Guarded("", [options] { MakeShowPage(*options); }));
 }
 

@@ -19,6 +19,11 @@ namespace {
 
 const std::string kCommand = "palette";
 
+// For the output line: why a raw palette was read as 6-bit, when its name decided.
+std::string ByNameNote(const interchange::ReadPaletteResult& read) {
+  return read.six_bit_by_name ? "; " + std::string(interchange::kSixBitByNameNote) : "";
+}
+
 void RunConvert(const std::string& input, const std::string& output, int bits,
                 const std::string& format_name) {
   const interchange::PaletteFormat format = OutputPaletteFormat(kCommand, output, format_name);
@@ -37,8 +42,9 @@ void RunConvert(const std::string& input, const std::string& output, int bits,
   const std::vector<std::uint8_t> bytes =
       interchange::WritePalette(read.table, format, StemPart(output));
   tools::WriteFile(output, bytes);
-  std::cout << input << " (" << interchange::FormatLabel(read.format) << ", " << count
-            << " colours) -> " << output << " (" << interchange::FormatLabel(format) << ")\n";
+  std::cout << input << " (" << interchange::FormatLabel(read.format) << ", " << count << " colours"
+            << ByNameNote(read) << ") -> " << output << " (" << interchange::FormatLabel(format)
+            << ")\n";
 }
 
 void RunShow(const std::string& input, const std::string& output, int bits) {
@@ -51,7 +57,8 @@ void RunShow(const std::string& input, const std::string& output, int bits) {
   for (std::size_t i = 0; i < picture.rgb.size(); i += 3)
     rgba.insert(rgba.end(), {picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2], 255});
   tools::WriteFile(output, interchange::EncodeRgbaPng(picture.width, picture.height, rgba, {}));
-  std::cout << input << " (" << interchange::FormatLabel(read.format) << ") -> " << output << "\n";
+  std::cout << input << " (" << interchange::FormatLabel(read.format) << ByNameNote(read) << ") -> "
+            << output << "\n";
 }
 
 }  // namespace
@@ -62,10 +69,9 @@ void AddPaletteCommand(CLI::App& app) {
   palette->require_subcommand(1);
   // Set before the subcommands are added: they take them over.
   palette->formatter(PlainHelpFormatter());
-  palette->set_help_flag("-h,--help", "show this help and end");
-  palette->footer(ComponentFormulaHelp() +
-                  "\nExit status: 0 done; 1 a file that cannot be read, used or written (the "
-                  "message names it and why); 64 a bad command line.");
+  palette->set_help_flag("-h,--help", std::string(kHelpFlagWords));
+  palette->footer(FileToolExitStatus() +
+                  "\nRun 'scrollkit palette COMMAND --help' for a command's options.");
 
   struct Options {
     std::string input;
@@ -76,9 +82,11 @@ void AddPaletteCommand(CLI::App& app) {
   auto options = std::make_shared<Options>();
   const auto add_bits = [&](CLI::App* command) {
     command
-        ->add_option("--bits", options->bits,
-                     "what a raw 768-byte input holds: 6 (the pack's .PAL) or 8 (an .act); "
-                     "needed only when its bytes are all 0..63")
+        ->add_option(
+            "--bits", options->bits,
+            "what a raw 768-byte input holds: 6 (the pack's .PAL) or 8 (an .act); "
+            "needed only when its bytes are all 0..63 and its name is not .PAL, which is read "
+            "as 6-bit")
         ->type_name("6|8")
         ->check(CLI::IsMember({6, 8}).description(""));
   };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tools/scrollkit/play_command.h"
+#include "tools/scrollkit/help_format.h"
 
 #include <unistd.h>
 
@@ -285,9 +286,13 @@ void AddPlayCommand(CLI::App& app) {
       "the menu, Left / Right go to the previous / next demo, F1 shows these keys; showtext "
       "and glyedit get every key.\n\n"
       "The demos run with the pack's data folder as their current folder, so the tour "
-      "works from any folder; screenshots and recordings still go into the folder\n"
-      "the tour was started from.\n\n" +
-      HostKeysHelp());
+      "works from any folder; screenshots and recordings still go into the folder the tour "
+      "was started from.\n\n" +
+      HostKeysHelp() + "\n" +
+      ExitStatusHelp("0 when the tour or the programs end; a program's own status when it "
+                     "ends with another (a run-time error number, 255 after Ctrl+Break); 64 a "
+                     "bad command line; 65 a mistake in a show file; 70 when the tour cannot do "
+                     "its work; 127 when a program or the tour's window is not built."));
   play->callback(Guarded("", [options] { Play(*options); }));
 }
 

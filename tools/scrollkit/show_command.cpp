@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tools/scrollkit/show_command.h"
+#include "tools/scrollkit/help_format.h"
 
 #include <filesystem>
 #include <iostream>
@@ -23,12 +24,22 @@ struct NewOptions {
   std::string effect;
   std::string font;
   std::string text;
+  std::string grid;
 };
 
 // The font as the new show names it: relative to the show's folder.
 std::string FontNameInShow(const fs::path& show, const std::string& font) {
   const fs::path folder = fs::absolute(show).parent_path();
   return fs::absolute(font).lexically_normal().lexically_relative(folder).generic_string();
+}
+
+// What the show's reader noticed: the import's and the text's warnings, and
+// once, that the text is shown in capitals.
+void TellAboutShow(const std::string& path, const showlib::Show& show) {
+  for (const std::string& note : show.notes)
+    std::cerr << "scrollkit: " << path << ": " << note << "\n";
+  for (const std::string& warning : show.warnings)
+    std::cerr << "scrollkit: " << path << ": warning: " << warning << "\n";
 }
 
 void WriteNewShow(const NewOptions& options) {
@@ -40,6 +51,10 @@ void WriteNewShow(const NewOptions& options) {
     throw UsageFailure("new", "unknown effect \"" + options.effect +
                                   "\" (effects: " + showlib::EffectList() + ")");
   }
+  if (!options.grid.empty() && !fs::path(options.font).extension().string().ends_with("png") &&
+      !fs::path(options.font).extension().string().ends_with("PNG")) {
+    throw UsageFailure("new", "--grid is for a --font that is a PNG sheet");
+  }
   std::error_code error;
   if (fs::symlink_status(options.file, error).type() != fs::file_type::not_found) {
     throw tools::Failure(options.file + " already exists; it is left as it is (give another name)",
@@ -49,7 +64,7 @@ void WriteNewShow(const NewOptions& options) {
   // name that is neither is left as given (one of the pack's fonts).
   std::string font = options.font;
   if (!font.empty() && fs::exists(font, error)) font = FontNameInShow(options.file, font);
-  const std::string text = showlib::StarterShow(*effect, font, options.text);
+  const std::string text = showlib::StarterShow(*effect, font, options.text, options.grid);
   // Check the show as a later run will, before anything is written.
   // The font is the user's own choice, so it may lie outside the show's folder.
   const showlib::ShowResult checked =
@@ -64,6 +79,7 @@ void WriteNewShow(const NewOptions& options) {
   } catch (const tools::FileFailure& failure) {
     throw tools::Failure(failure.what(), vpc::exit_status::kSoftware);
   }
+  TellAboutShow(options.file, *checked.show);
   std::cout << "wrote " << options.file << ": play it with  scrollkit play "
             << (outside ? std::string(showlib::kAllowOutsideOption) + " " : std::string())
             << options.file << "\n";
@@ -100,9 +116,7 @@ showlib::Show ReadShowOrExit(const std::string& path, const showlib::ShowReadOpt
   if (!result.show) {
     throw tools::Failure(std::string(result.error.Format()), vpc::exit_status::kBadData);
   }
-  for (const std::string& warning : result.show->warnings) {
-    std::cerr << "scrollkit: " << path << ": warning: " << warning << "\n";
-  }
+  TellAboutShow(path, *result.show);
   return std::move(*result.show);
 }
 
@@ -143,9 +157,16 @@ void AddNewCommand(CLI::App& app) {
       ->required()
       ->type_name("EFFECT");
   command
-      ->add_option("--font", options->font,
-                   "A .GLY font file (its .PAL palette beside it) instead of the effect's own")
+      ->add_option(
+          "--font", options->font,
+          "A font instead of the effect's own: a .GLY file (its .PAL palette beside it), a "
+          "BMFont descriptor (.fnt) or a PNG sheet (with --grid)")
       ->type_name("FILE");
+  command
+      ->add_option("--grid", options->grid,
+                   "The cells of a PNG sheet --font, WIDTHxHEIGHT (each 1..255), in code order "
+                   "from 32")
+      ->type_name("WxH");
   command
       ->add_option("--text", options->text,
                    "The text to scroll (for showtext: lines parted by '|') instead of an "
@@ -154,7 +175,15 @@ void AddNewCommand(CLI::App& app) {
   command->footer(
       "Then:  scrollkit play NAME.show           in the window\n"
       "       scrollkit run --headless --frames 701 --gif NAME.gif NAME.show\n"
-      "An existing file is never replaced.");
+      "An existing file is never replaced.\n\n"
+      "A show's keys: effect; text (lines for showtext); font, palette and grid (a PNG "
+      "sheet's cells); case. The text reaches the effect in code page 437 (UTF-8 is "
+      "converted): where the font has no small letters but their capitals it is shown in "
+      "capitals, and said so, unless the show says case = \"as written\"; a character the "
+      "font has no glyph for is named in a warning.\n" +
+      ExitStatusHelp("0 written; 64 a bad command line, or a file of that name is there "
+                     "already; 65 the show would not play (the message says why); 70 the show "
+                     "cannot be written."));
   command->callback(Guarded("", [options] { WriteNewShow(*options); }));
 }
 

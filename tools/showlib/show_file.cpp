@@ -18,6 +18,7 @@
 #include "tools/interchange/font_import.h"
 #include "tools/interchange/format_error.h"
 #include "tools/shared/quoted_string.h"
+#include "tools/showlib/text_fit.h"
 #include "tools/showlib/toml_guard.h"
 
 namespace showlib {
@@ -41,9 +42,11 @@ constexpr auto kEffects = [] {
   return effects;
 }();
 
-constexpr std::array<std::string_view, 6> kKeys{"effect", "text",    "lines",
-                                                "font",   "palette", "grid"};
-constexpr std::string_view kKeyList = "effect, text, lines, font, palette, grid";
+constexpr std::array<std::string_view, 7> kKeys{"effect",  "text", "lines", "font",
+                                                "palette", "grid", "case"};
+constexpr std::string_view kKeyList = "effect, text, lines, font, palette, grid, case";
+constexpr std::string_view kAsWritten = "as written";
+constexpr std::string_view kCapitals = "capitals";
 constexpr int kMaxCell = 255;
 
 // The program's heap, less what its own code keeps there: a font whose
@@ -352,6 +355,48 @@ std::vector<std::string> CheckedLines(const toml::node& node) {
   return lines;
 }
 
+// case = "as written" keeps small letters a font lacks; "capitals" (the
+// default) draws them as their capitals.
+bool KeepCase(const toml::node* node) {
+  if (node == nullptr) return false;
+  const std::string value = StringOf(*node, "case", "\"as written\" or \"capitals\"");
+  if (value == kAsWritten) return true;
+  if (value == kCapitals) return false;
+  Refuse(*node, "case must be \"as written\" or \"capitals\", not " + Quoted(value));
+}
+
+// The codes the show's font draws: its records for the codes a font table
+// holds. Without a font of its own the show takes the effect's, from the
+// pack's data; nullopt when that cannot be read (no pack data given).
+std::optional<DrawnCodes> CodesOfFont(const fontlib::FontFile& font) {
+  DrawnCodes drawn{};
+  const auto glyphs = fontlib::LoadedGlyphs(font);
+  for (std::size_t i = 0; i < glyphs.size(); ++i)
+    drawn[static_cast<std::size_t>(fontlib::kFirstCode) + i] = glyphs[i] != nullptr;
+  return drawn;
+}
+
+std::optional<DrawnCodes> CodesOfOwnFont(const Effect& effect, const fs::path& pack_data) {
+  if (pack_data.empty() || effect.own_font.empty()) return std::nullopt;
+  try {
+    const tools::InputFile file =
+        tools::ReadInputFile((pack_data / (std::string(effect.own_font) + ".GLY")).string(),
+                             tools::InputKind{"font file", fontlib::kFontFileLimit, false, ""});
+    return CodesOfFont(fontlib::ReadFont(file.bytes).font);
+  } catch (const tools::FileFailure&) {
+    return std::nullopt;
+  }
+}
+
+// The text as the program draws it with `drawn`: see text_fit.h.
+void FitText(Show& show, const std::optional<DrawnCodes>& drawn, bool keep_case) {
+  if (!show.has_text || !drawn) return;
+  FittedText fitted = FitTextToFont(show.text_lines, *drawn, keep_case);
+  show.text_lines = std::move(fitted.lines);
+  if (fitted.in_capitals) show.notes.push_back(CapitalsNotice());
+  if (!fitted.missing.empty()) show.warnings.push_back(fitted.missing);
+}
+
 Show ReadTable(const toml::table& table, const Folders& folders) {
   for (auto&& [key, node] : table) {
     const std::string name = RestoreFromParser(key.str());
@@ -389,6 +434,8 @@ Show ReadTable(const toml::table& table, const Folders& folders) {
     show.has_text = true;
     show.text_lines = CheckedLines(*lines);
   }
+  const bool keep_case = KeepCase(table.get("case"));
+  std::optional<DrawnCodes> drawn;
   const toml::node* font = table.get("font");
   const toml::node* palette = table.get("palette");
   const toml::node* grid = table.get("grid");
@@ -415,6 +462,7 @@ Show ReadTable(const toml::table& table, const Folders& folders) {
       show.imported_palette.assign(imported.palette.begin(), imported.palette.end());
     }
     show.warnings = imported.warnings;
+    drawn = CodesOfFont(imported.font);
   } else if (font != nullptr) {
     if (kind != ".gly") {
       Refuse(*font, "font " + font_path.string() +
@@ -424,6 +472,7 @@ Show ReadTable(const toml::table& table, const Folders& folders) {
     const fs::path& path = font_path;
     show.font_bytes = CheckFont(*font, path);
     show.font_file = path.string();
+    drawn = CodesOfFont(fontlib::ReadFont(show.font_bytes).font);
     if (palette == nullptr) {
       const fs::path beside = Followed(*font, FolderOf(folders, path), PaletteBeside(path),
                                        "palette", folders.allow_outside);
@@ -436,7 +485,10 @@ Show ReadTable(const toml::table& table, const Folders& folders) {
       show.palette_file = beside.string();
       show.palette_bytes.assign(beside_palette.begin(), beside_palette.end());
     }
+  } else {
+    drawn = CodesOfOwnFont(*effect, folders.pack_data);
   }
+  FitText(show, drawn, keep_case);
   return show;
 }
 
@@ -554,7 +606,8 @@ std::string TomlString(std::string_view text) {
   return tools::QuotedString(text, tools::kTomlQuoting);
 }
 
-std::string StarterShow(const Effect& effect, const std::string& font, const std::string& text) {
+std::string StarterShow(const Effect& effect, const std::string& font, const std::string& text,
+                        const std::string& grid) {
   std::ostringstream out;
   out << "# A show for scrollkit. Play it:   scrollkit play THIS.show\n"
          "# Record it:  scrollkit run --headless --frames 701 --gif OUT.gif THIS.show\n"
@@ -566,7 +619,8 @@ std::string StarterShow(const Effect& effect, const std::string& font, const std
   if (effect.draws_lines) {
     out << "# Up to five lines of up to 255 characters, drawn from the top.\n"
            "# The pack's fonts hold codes 32 to 93: space, digits, punctuation and\n"
-           "# CAPITALS; other characters are left out.\n"
+           "# CAPITALS; small letters are shown as capitals (case = \"as written\"\n"
+           "# keeps them), other characters are left out.\n"
            "lines = [";
     if (text.empty()) {
       out << "\"HELLO!\", \"THIS IS\", \"MY OWN\", \"SHOW\", \"OF TEXT\"";
@@ -585,7 +639,8 @@ std::string StarterShow(const Effect& effect, const std::string& font, const std
   } else {
     out << "# The scroll text (up to 64 KiB), shown again from the start when it ends.\n"
            "# The pack's fonts hold codes 32 to 93: space, digits, punctuation and\n"
-           "# CAPITALS; other characters are left out. End with spaces for a pause.\n"
+           "# CAPITALS; small letters are shown as capitals (case = \"as written\"\n"
+           "# keeps them), other characters are left out. End with spaces for a pause.\n"
            "text = "
         << TomlString(text.empty()
                           ? "HELLO! THIS IS MY OWN SCROLLER, MADE WITH SCROLLKIT...        "
@@ -600,7 +655,9 @@ std::string StarterShow(const Effect& effect, const std::string& font, const std
   if (font.empty()) {
     out << "# font = \"MYFONT.GLY\"\n# palette = \"MYFONT.PAL\"\n";
   } else {
-    out << "font = \"" << font << "\"\n# palette = \"MYFONT.PAL\"\n";
+    out << "font = " << TomlString(font) << "\n";
+    if (!grid.empty()) out << "grid = " << TomlString(grid) << "\n";
+    out << "# palette = \"MYFONT.PAL\"\n";
   }
   return out.str();
 }

@@ -44,14 +44,17 @@ std::string EffectList();
 struct Show {
   std::string effect;
   bool has_text = false;
-  std::vector<std::string> text_lines;  // line 0 is a scroller's text
-  std::string font_file;                // absolute; empty: the effect's own
-  std::string palette_file;             // absolute; empty: the effect's own
+  // Line 0 is a scroller's text. As the program gets it: in code page 437,
+  // fitted to the show's font (text_fit.h) when the font is known.
+  std::vector<std::string> text_lines;
+  std::string font_file;     // absolute; empty: the effect's own
+  std::string palette_file;  // absolute; empty: the effect's own
   // A font brought in from a BMFont descriptor (.fnt) or a PNG sheet: the
   // .GLY image, and the .PAL image when no palette file is named.
   std::vector<std::uint8_t> imported_font;
   std::vector<std::uint8_t> imported_palette;
-  std::vector<std::string> warnings;  // of the import, for the user
+  std::vector<std::string> warnings;  // of the import and the text, for the user
+  std::vector<std::string> notes;     // said once: the text is shown in capitals
   // The bytes of font_file and palette_file as they were checked: the
   // font's records and the 768 bytes of the palette the programs read.
   std::vector<std::uint8_t> font_bytes;
@@ -107,9 +110,10 @@ ShowResult ReadShow(const std::string& path, const std::filesystem::path& pack_d
 std::string Printable(std::string_view text);
 
 // A commented starting show for `effect` that plays as it stands; `font`
-// (a name as it should appear in the file) and `text` may be empty.
-std::string StarterShow(const Effect& effect, const std::string& font,
-                        const std::string& text = {});
+// (a name as it should appear in the file), `text` and `grid` (the cells of
+// a PNG sheet font, "WxH") may be empty.
+std::string StarterShow(const Effect& effect, const std::string& font, const std::string& text = {},
+                        const std::string& grid = {});
 // `text` as a TOML basic string, quotes included.
 std::string TomlString(std::string_view text);
 
