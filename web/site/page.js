@@ -20,6 +20,9 @@ function start() {
   state.phase = state.phase === 'cover' ? 'running' : state.phase;
   if (run) {
     run.page.started = true;
+    // A showtext show on the test switch gets the Space that
+    // `scrollkit run --headless --frames N SHOW` gives it as its key list.
+    if (testFrames && show && program === 'showtext') deliver('Space', kKeyFlag.down);
     if (run.page.wake) run.page.wake();
   }
   canvas.focus();

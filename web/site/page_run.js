@@ -89,6 +89,9 @@ function moduleOptions(thisRun) {
 function exitLine(output, code) {
   const error = output.slice().reverse().find((line) => line.startsWith('Runtime error'));
   if (code === 255) return program + ' was stopped by Ctrl+Break (exit code 255).';
+  // The test switch's stop at a keyboard read with no key (`--frames N`'s 124).
+  const stop = output.slice().reverse().find((line) => line.startsWith('scrollkit: the key list'));
+  if (code === 124 && stop) return program + ' stopped (exit code 124): ' + stop.slice('scrollkit: '.length);
   if (error) return program + ' stopped: ' + error + ' (exit code ' + code + ')';
   return program + ' ended with exit code ' + code + '.';
 }

@@ -95,19 +95,29 @@ function sameBytes(actual, expected, what) {
 }
 
 // The page on its virtual clock shows the same frame, byte for byte, as
-// `scrollkit run --headless --frames N` dumps.
-for (const name of [...kDemos, 'showtext']) {
+// `scrollkit run --headless --frames N` dumps, and ends with its status.
+const kWaitForAKey = ['showtext', 'glyedit'];
+for (const name of [...kDemos, ...kWaitForAKey]) {
   test(`${name} page frame equals the headless snapshot`, async () => {
     const dump = path.join(scratch, 'dump-' + name);
-    headlessRun(native, ['--frames', String(kFrames), '--dump', dump, name]);
+    const args = name === 'glyedit' ? ['FONT000'] : [];
+    const run = headlessRun(native, ['--frames', String(kFrames), '--dump', dump, name, ...args]);
     const page = await openPage(`${base}${name}.html?frames=${kFrames}`);
     await startPage(page);
     const end = await waitForEnd(page);
-    assert.equal(end.code, 0, end.line);
-    // showtext waits for a key: its picture is the one of its first read.
-    const [kind, n, file] = name === 'showtext'
-      ? ['read', 1, 'read-000001.vga'] : ['retrace', kFrames, `frame-${String(kFrames).padStart(6, '0')}.vga`];
-    sameBytes(await snapshot(page, kind, n), fs.readFileSync(path.join(dump, file)), name);
+    assert.equal(end.code, run.status, end.line);
+    if (kWaitForAKey.includes(name)) {
+      // No key at its first read: it stops there with 124, as the runner does.
+      assert.equal(end.code, 124, end.line);
+      assert.match(end.status, /exit code 124.*keyboard read 1/);
+      sameBytes(await snapshot(page, 'read', 1), fs.readFileSync(path.join(dump, 'read-000001.vga')), name);
+      sameBytes(await snapshot(page, 'final', 0), fs.readFileSync(path.join(dump, 'final.vga')), name + ' final');
+      assert.equal(await page.evaluate(() => window.scrollkit.retraces), 0, 'no retrace inside the read');
+    } else {
+      assert.equal(end.code, 0, end.line);
+      const file = `frame-${String(kFrames).padStart(6, '0')}.vga`;
+      sameBytes(await snapshot(page, 'retrace', kFrames), fs.readFileSync(path.join(dump, file)), name);
+    }
     assert.deepEqual(page.errors, []);
     await page.close();
   });
