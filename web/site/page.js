@@ -91,8 +91,12 @@ if (show) showTheShow();
 new ResizeObserver(layout).observe(screen);
 window.addEventListener('resize', layout);
 layout();
-// glyedit's saves are looked for a few times a second.
-if (config.editor) setInterval(() => run && watchSaves(run), 250);
+// Leaving or reloading the page while glyedit has changes not saved asks first.
+window.addEventListener('beforeunload', (event) => {
+  if (!config.editor || !state.unsaved || !run || run.page.dead) return;
+  event.preventDefault();
+  event.returnValue = '';
+});
 againButton.addEventListener('click', () => { startRun(); canvas.focus(); });
 document.addEventListener('keydown', onKeyDown);
 document.addEventListener('keyup', onKeyUp);

@@ -210,6 +210,111 @@ test('glyedit saves with Alt+S the same font as the headless runner', async () =
   await page.close();
 });
 
+// The downloads a page has made in `folder` so far, whole ones only.
+async function downloadsIn(folder, count) {
+  const deadline = Date.now() + kWait;
+  const whole = () => fs.readdirSync(folder).filter((file) => !file.endsWith('.crdownload'));
+  while ((whole().length < count || fs.readdirSync(folder).some((f) => f.endsWith('.crdownload'))) &&
+         Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  return whole().sort();
+}
+
+async function allowDownloads(page, prefix) {
+  const folder = fs.mkdtempSync(path.join(scratch, prefix));
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+  return folder;
+}
+
+test('a glyedit save reaches the user as a download also when Esc follows at once', async () => {
+  const folder = dataFolder('save-esc');
+  const page = await openPage(`${base}glyedit.html`);
+  const downloads = await allowDownloads(page, 'save-esc-');
+  await startPage(page);
+  // Each run starts from the font the last one saved, natively too.
+  for (let n = 0; n < 3; ++n) {
+    const run = headlessRun(folder, ['--keys', 'Space Ins Alt+S Esc', 'glyedit', 'FONT000']);
+    assert.equal(run.status, 0, run.stdout + run.stderr);
+    if (n > 0) {
+      await page.click('#again');
+      await page.waitForFunction((runs) => window.scrollkit.runs === runs, { timeout: kWait }, n + 1);
+    }
+    await page.keyboard.press('Space');
+    await page.keyboard.press('Insert');
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('KeyS');
+    await page.keyboard.up('Alt');
+    await page.keyboard.press('Escape');
+    const end = await waitForEnd(page);
+    assert.equal(end.code, 0, end.line);
+    const offered = await page.evaluate(() => window.scrollkit.downloads);
+    assert.equal(offered.length, n + 1, `the page offers the save of run ${n + 1}: ${offered}`);
+    // Each save taken away once it arrived: the next comes under the same name.
+    assert.deepEqual(await downloadsIn(downloads, 1), ['FONT000.GLY'], `the save of run ${n + 1} arrives`);
+    sameBytes(fs.readFileSync(path.join(downloads, 'FONT000.GLY')),
+      fs.readFileSync(path.join(folder, 'FONT000.GLY')), `the save of run ${n + 1}`);
+    fs.renameSync(path.join(downloads, 'FONT000.GLY'), path.join(folder, `saved-${n + 1}.GLY`));
+  }
+  await page.close();
+});
+
+test('on the test switch a glyedit save just before the end reaches the user', async () => {
+  const folder = dataFolder('save-frames');
+  const run = headlessRun(folder, ['--frames', String(kFrames), '--keys', 'Space Ins Alt+S Esc',
+    'glyedit', 'FONT000']);
+  assert.equal(run.status, 0, run.stdout + run.stderr);
+  const page = await openPage(`${base}glyedit.html?frames=${kFrames}`);
+  const downloads = await allowDownloads(page, 'save-frames-');
+  // Started with every key already waiting, so that no read finds none:
+  // the program saves and ends within the same turn of the page.
+  await page.evaluate(() => {
+    document.getElementById('cover').dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+    const key = (type, code, altKey = false) =>
+      document.dispatchEvent(new KeyboardEvent(type, { code, altKey, bubbles: true, cancelable: true }));
+    for (const code of ['Space', 'Insert']) { key('keydown', code); key('keyup', code); }
+    key('keydown', 'KeyS', true);
+    key('keyup', 'KeyS', true);
+    key('keyup', 'AltLeft');
+    key('keydown', 'Escape');
+  });
+  const end = await waitForEnd(page);
+  assert.equal(end.code, 0, end.line);
+  assert.deepEqual(await downloadsIn(downloads, 1), ['FONT000.GLY']);
+  sameBytes(fs.readFileSync(path.join(downloads, 'FONT000.GLY')),
+    fs.readFileSync(path.join(folder, 'FONT000.GLY')), 'saved font');
+  await page.close();
+});
+
+test('leaving glyedit with changes not saved asks first, and not once they are saved', async () => {
+  const page = await openPage(`${base}glyedit.html`);
+  await startPage(page);
+  await page.keyboard.press('Space');
+  await page.keyboard.press('Insert');
+  await page.waitForFunction(() => window.scrollkit.unsaved && document.title.includes('.GLY *'),
+    { timeout: kWait });
+  const asked = [];
+  page.on('dialog', async (dialog) => {
+    asked.push(dialog.type());
+    await dialog.dismiss();
+  });
+  await page.close({ runBeforeUnload: true });
+  const deadline = Date.now() + kWait;
+  while (asked.length === 0 && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
+  assert.deepEqual(asked, ['beforeunload']);
+  assert.equal(page.isClosed(), false, 'the page stays when the user says so');
+  assert.equal(await page.evaluate(() => window.scrollkit.phase), 'running');
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('KeyS');
+  await page.keyboard.up('Alt');
+  await page.waitForFunction(() => !window.scrollkit.unsaved, { timeout: kWait });
+  await page.close({ runBeforeUnload: true });
+  while (!page.isClosed() && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
+  assert.deepEqual(asked, ['beforeunload'], 'no question once the font is saved');
+  assert.ok(page.isClosed());
+});
+
 test('a dropped damaged font gets the native error and the page goes on', async () => {
   const good = fs.readFileSync(path.join(native, 'FONT000.GLY'));
   const damaged = good.subarray(0, 1000);
