@@ -23,10 +23,10 @@ const testFrames = Number(query.get('frames')) || 0;
 // clockMs: the program's clock at its last picture; pictures: how many it
 // handed over, drawn: how many the page drew; retraces: the retraces the
 // running program has passed; unsaved: glyedit says it has changes not
-// saved.
+// saved; drawFailures: pictures the canvas could not take.
 const state = { phase: 'cover', exitCode: null, endLine: '', snapshots: [], runs: 0,
   downloads: [], firstFrameMs: null, clockMs: 0, pictures: 0, drawn: 0, retraces: 0, tones: [],
-  unsaved: false };
+  unsaved: false, drawFailures: 0 };
 window.scrollkit = state;
 
 function say(text, isError = false) {

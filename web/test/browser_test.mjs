@@ -610,6 +610,72 @@ test('the canvas takes the focus on load and on a click, also in an iframe', asy
   }
 });
 
+test('a page survives its frame collapsed to 0 and 1 pixels and draws again when restored', async () => {
+  const embedding = await embeddingServer();
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  try {
+    await page.goto(`http://127.0.0.1:${embedding.address().port}/`);
+    const frame = await (await page.waitForSelector('#program')).contentFrame();
+    await frame.waitForFunction(() => window.scrollkit && window.scrollkit.firstFrameMs !== null,
+      { timeout: kWait });
+    await frame.click('#cover');
+    await frame.waitForFunction(() => window.scrollkit.phase === 'running', { timeout: kWait });
+    const resize = (w, h) => page.evaluate((width, height) => {
+      const element = document.getElementById('program');
+      element.width = width;
+      element.height = height;
+    }, w, h);
+    for (const [w, h] of [[0, 0], [1, 1], [1, 560], [640, 1], [0, 560]]) {
+      await resize(w, h);
+      // A few frames of the embedding page at this size (the browser may
+      // hold back a collapsed frame's own).
+      await page.evaluate(() => new Promise((resolve) => {
+        let left = 10;
+        const next = () => (--left ? requestAnimationFrame(next) : resolve());
+        requestAnimationFrame(next);
+      }));
+      const canvas = await frame.evaluate(() => [document.getElementById('canvas').width,
+        document.getElementById('canvas').height]);
+      assert.ok(canvas[0] >= 1 && canvas[1] >= 1, `a canvas of ${canvas} at ${w} x ${h}`);
+    }
+    await resize(640, 560);
+    await frame.waitForFunction(() => document.getElementById('canvas').width > 100, { timeout: kWait });
+    const drawn = await frame.evaluate(() => window.scrollkit.drawn);
+    await frame.waitForFunction((n) => window.scrollkit.drawn > n + 5, { timeout: kWait }, drawn);
+    assert.equal(await frame.evaluate(() => window.scrollkit.drawFailures), 0);
+    assert.equal(await frame.evaluate(() => window.scrollkit.phase), 'running');
+    await frame.click('#canvas');
+    await page.keyboard.press('KeyA');
+    await frame.waitForFunction(() => window.scrollkit.phase === 'ended', { timeout: kWait });
+    assert.equal(await frame.evaluate(() => window.scrollkit.exitCode), 0);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+    embedding.close();
+  }
+});
+
+test('a canvas of 0 or 1 device pixels in a page of its own keeps the program running', async () => {
+  const page = await openPage(`${base}simple.html`);
+  await startPage(page);
+  for (const [width, height] of [[1, 1], [2, 1], [1, 2], [4, 3]]) {
+    await page.setViewport({ width, height, deviceScaleFactor: 1 });
+    const before = await page.evaluate(() => window.scrollkit.retraces);
+    await page.waitForFunction((n) => window.scrollkit.retraces > n + 5, { timeout: kWait }, before);
+  }
+  await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+  const drawn = await page.evaluate(() => window.scrollkit.drawn);
+  await page.waitForFunction((n) => window.scrollkit.drawn > n + 5 &&
+    document.getElementById('canvas').width > 100, { timeout: kWait }, drawn);
+  assert.equal(await page.evaluate(() => window.scrollkit.drawFailures), 0);
+  await page.keyboard.press('KeyA');
+  assert.equal((await waitForEnd(page)).code, 0);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 // The page's clock and animation frames replaced by stepped ones, as a
 // display refreshing `hz` times a second would give them.
 function steppedDisplay(hz) {
@@ -664,46 +730,67 @@ for (const hz of [60, 120, 144]) {
   });
 }
 
+// The canvas beside the 4:3 screenshot (Ctrl+F5) taken of the same still
+// picture: the same pixels at every size and pixel density, columns and rows
+// each repeated whole with one blended column or row where two meet.
+// [width, height of the picture's place in CSS pixels, device pixel ratio]
+const kScaledSizes = [
+  [960, 720, 1],    // columns three times over, rows 3.6 times
+  [1000, 750, 1],
+  [1366, 768, 1],
+  [1920, 1080, 1],
+  [640, 480, 1.5],
+  [700, 500, 2],
+  [333, 250, 3],
+];
+
 test('the canvas shows the picture of the 4:3 screenshot, pixel for pixel', async () => {
-  const downloads = fs.mkdtempSync(path.join(scratch, 'shown-'));
   const page = await openPage(`${base}glyedit.html`);
-  const session = await page.createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  // A canvas of 960 x 720: columns three times over, rows 3.6 times with
-  // blended rows where two meet.
-  const bars = await page.evaluate(() => window.innerHeight - document.getElementById('screen').clientHeight);
-  await page.setViewport({ width: 960, height: 720 + bars, deviceScaleFactor: 1 });
-  await page.waitForFunction(() => document.getElementById('canvas').height === 720, { timeout: kWait });
+  const downloads = await allowDownloads(page, 'shown-');
   await startPage(page);
   await page.keyboard.press('Space');
   await page.waitForFunction(() => document.title.includes('code 65'), { timeout: kWait });
-  await page.keyboard.down('Control');
-  await page.keyboard.press('F5');
-  await page.keyboard.up('Control');
-  const file = path.join(downloads, 'glyedit-001-4x3.png');
-  const deadline = Date.now() + kWait;
-  while (!(fs.existsSync(file) && !fs.readdirSync(downloads).some((f) => f.endsWith('.crdownload'))) &&
-         Date.now() < deadline) {
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  assert.deepEqual(pngSize(fs.readFileSync(file)), [960, 720]);
-  const difference = await page.evaluate(async (png) => {
-    const canvas = document.getElementById('canvas');
-    const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const bitmap = await createImageBitmap(new Blob([new Uint8Array(png)], { type: 'image/png' }));
-    const saved = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
-    saved.drawImage(bitmap, 0, 0);
-    const expected = saved.getImageData(0, 0, bitmap.width, bitmap.height).data;
-    let differ = 0;
-    let first = -1;
-    for (let i = 0; i < expected.length; ++i) {
-      if (shown[i] !== expected[i]) {
-        differ += 1;
-        if (first < 0) first = i;
+  const bars = await page.evaluate(() => window.innerHeight - document.getElementById('screen').clientHeight);
+  let last = await page.evaluate(() => document.getElementById('canvas').width);
+  for (const [n, [width, height, ratio]] of kScaledSizes.entries()) {
+    const what = `${width} x ${height} at ${ratio}`;
+    await page.setViewport({ width, height: height + bars, deviceScaleFactor: ratio });
+    await page.waitForFunction((before, r) => window.devicePixelRatio === r &&
+      document.getElementById('canvas').width !== before, { timeout: kWait }, last, ratio);
+    last = await page.evaluate(() => document.getElementById('canvas').width);
+    // Two animation frames: the canvas has been drawn at its new size.
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    await page.keyboard.down('Control');
+    await page.keyboard.press('F5');
+    await page.keyboard.up('Control');
+    const name = `glyedit-${String(n + 1).padStart(3, '0')}-4x3.png`;
+    await downloadsIn(downloads, 2 * (n + 1));
+    const png = fs.readFileSync(path.join(downloads, name));
+    const canvasSize = await page.evaluate(() => [document.getElementById('canvas').width,
+      document.getElementById('canvas').height]);
+    assert.deepEqual(pngSize(png), canvasSize, what);
+    const difference = await page.evaluate(async (bytes) => {
+      const canvas = document.getElementById('canvas');
+      const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const bitmap = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: 'image/png' }),
+        { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const saved = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      saved.drawImage(bitmap, 0, 0);
+      const expected = saved.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      let differ = 0;
+      let first = -1;
+      let most = 0;
+      for (let i = 0; i < expected.length; ++i) {
+        if (shown[i] !== expected[i]) {
+          differ += 1;
+          most = Math.max(most, Math.abs(shown[i] - expected[i]));
+          if (first < 0) first = i;
+        }
       }
-    }
-    return { differ, first, at: first >= 0 ? [(first >> 2) % canvas.width, Math.floor((first >> 2) / canvas.width)] : null };
-  }, Array.from(fs.readFileSync(file)));
-  assert.equal(difference.differ, 0, `bytes that differ: ${difference.differ}, first at pixel ${difference.at}`);
+      return { differ, most, at: first >= 0 ? [(first >> 2) % canvas.width, Math.floor((first >> 2) / canvas.width)] : null };
+    }, Array.from(png));
+    assert.equal(difference.differ, 0,
+      `${what}: ${difference.differ} bytes differ, by up to ${difference.most}, first at pixel ${difference.at}`);
+  }
   await page.close();
 });
