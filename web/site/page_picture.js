@@ -37,6 +37,7 @@ function layout() {
   }
   canvas.style.width = (w / ratio) + 'px';
   canvas.style.height = (h / ratio) + 'px';
+  if (still) cover.style.backgroundSize = `100% 100%, ${w / ratio}px ${h / ratio}px`;
   shownWords = null;  // all of it again: the canvas may have been cleared
   frameShown = false;
   requestFrame();

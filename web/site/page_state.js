@@ -18,6 +18,9 @@ const fontList = byId('fontlist');
 const picker = byId('picker');
 const query = new URLSearchParams(location.search);
 const testFrames = Number(query.get('frames')) || 0;
+// The program's still from the gallery, under the cover until the page is
+// started (a show's page shows the show's own first picture instead).
+const still = show ? null : config.still || null;
 
 // What tests and people can read of the page.
 // clockMs: the program's clock at its last picture; pictures: how many it

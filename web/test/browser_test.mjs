@@ -794,3 +794,103 @@ test('the canvas shows the picture of the 4:3 screenshot, pixel for pixel', asyn
   }
   await page.close();
 });
+
+// ---- The page's bar, cover and icon -----------------------------------------------
+
+test('the scrollkit link leads to the index where there is one, and is no dead link elsewhere', async () => {
+  const served = await openPage(`${base}simple.html`);
+  await served.waitForFunction(() => document.getElementById('home').getAttribute('href') === 'index.html',
+    { timeout: kWait });
+  await served.close();
+  const fromDisk = await openPage(pathToFileURL(path.join(site, 'simple.html')).href);
+  await fromDisk.waitForFunction(() => document.getElementById('home').getAttribute('href') === 'index.html',
+    { timeout: kWait });
+  await fromDisk.close();
+  // Passed on by itself: its name stays, with nothing to follow.
+  const alone = fs.mkdtempSync(path.join(scratch, 'alone-'));
+  fs.copyFileSync(path.join(site, 'simple.html'), path.join(alone, 'simple.html'));
+  const page = await openPage(pathToFileURL(path.join(alone, 'simple.html')).href);
+  // The probe has answered once the page's scripts are all in.
+  await page.waitForFunction(() => !document.querySelector('script[src="index.js"]'), { timeout: kWait });
+  assert.equal(await page.$eval('#home', (home) => home.hasAttribute('href')), false);
+  assert.equal(await page.$eval('#home', (home) => home.textContent), 'scrollkit');
+  await page.close();
+});
+
+test('the bar keeps its place when Run again appears', async () => {
+  const page = await openPage(`${base}simple.html`);
+  await startPage(page);
+  const boxes = () => page.evaluate(() => ['break', 'again', 'fullscreen', 'open'].map((id) => {
+    const box = document.getElementById(id).getBoundingClientRect();
+    return [id, Math.round(box.x), Math.round(box.y)];
+  }).concat([['bar', document.getElementById('bar').getBoundingClientRect().height]]));
+  const before = await boxes();
+  await page.keyboard.press('KeyA');
+  const end = await waitForEnd(page);
+  assert.ok(end.again);
+  assert.deepEqual(await boxes(), before);
+  await page.close();
+});
+
+for (const [name, offered] of [['simple', true], ['linked', false], ['pingpong', false], ['glyedit', true],
+  ['showtext', true]]) {
+  test(`${name} ${offered ? 'offers' : 'does not offer'} Open font…`, async () => {
+    const page = await openPage(`${base}${name}.html`);
+    const shown = await page.$eval('#open', (button) => !button.hidden && button.offsetWidth > 0);
+    assert.equal(shown, offered);
+    await page.close();
+  });
+}
+
+test('on a phone held sideways the picture takes the whole height', async () => {
+  const device = KnownDevices['iPhone 13 landscape'];
+  const page = await openPage(`${base}bars.html`, { device });
+  const { width, height } = device.viewport;
+  await page.waitForFunction((h) => document.getElementById('canvas').getBoundingClientRect().height >= h - 1,
+    { timeout: kWait }, height);
+  const box = await (await page.$('#canvas')).boundingBox();
+  assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `${box.width} x ${box.height} keeps 4:3`);
+  assert.ok(box.x >= 0 && box.x + box.width <= width && box.y >= -0.5 && box.y + box.height <= height + 0.5,
+    `${JSON.stringify(box)} lies on the screen`);
+  // The bar is beside it, its buttons on the screen too.
+  const bar = await (await page.$('#fullscreen')).boundingBox();
+  assert.ok(bar.x >= box.x + box.width - 1 && bar.x + bar.width <= width && bar.y + bar.height <= height,
+    JSON.stringify(bar));
+  await page.close();
+});
+
+test('the index and the pages have the inline icon', async () => {
+  const page = await browser.newPage();
+  await page.goto(`${base}index.html`);
+  const icon = await page.$eval('link[rel="icon"]', (link) => link.getAttribute('href'));
+  assert.match(icon, /^data:image\/svg\+xml,/);
+  const decoded = await page.evaluate(async (href) => {
+    const image = new Image();
+    image.src = href;
+    await image.decode();
+    return [image.naturalWidth, image.naturalHeight];
+  }, icon);
+  assert.ok(decoded[0] > 0 && decoded[1] > 0, `the icon decodes: ${decoded}`);
+  await page.close();
+  const program = await openPage(`${base}simple.html`);
+  assert.equal(await program.$eval('link[rel="icon"]', (link) => link.getAttribute('href')), icon);
+  await program.close();
+});
+
+test('a program\'s cover shows its gallery still, and a show\'s its own picture', async () => {
+  const still = fs.readFileSync(path.join(root, 'docs', 'gallery', 'simple.png')).toString('base64');
+  const page = await openPage(`${base}simple.html`);
+  const cover = await page.$eval('#cover', (element) => getComputedStyle(element).backgroundImage);
+  assert.ok(cover.includes(still), 'simple\'s cover is its gallery still');
+  // The still lies where the canvas is, at its size.
+  const [size, box] = await page.evaluate(() => {
+    const rect = document.getElementById('canvas').getBoundingClientRect();
+    return [getComputedStyle(document.getElementById('cover')).backgroundSize, [rect.width, rect.height]];
+  });
+  const [w, h] = size.split(',')[1].trim().split(' ').map(parseFloat);
+  assert.ok(Math.abs(w - box[0]) < 0.5 && Math.abs(h - box[1]) < 0.5, `${size} over a canvas of ${box}`);
+  await page.close();
+  const showPage = await openPage(`${base}scrollkit.html`);
+  assert.equal(await showPage.$eval('#cover', (element) => getComputedStyle(element).backgroundImage), 'none');
+  await showPage.close();
+});
