@@ -6,16 +6,32 @@
 // each covers; columns first, then rows.
 //
 // Made in two steps, both only for the picture rows that changed: each
-// picture row scaled to the canvas's width (its columns), then the canvas
-// rows from those (a copy of one, or two blended where they meet).
-let scaled = null;  // { image, out, wide, columns, rows, from: [width, height] }
+// picture row scaled to the canvas's width (its columns, here), then the
+// canvas rows from those: a run of canvas rows that all show one picture
+// row is that row stretched by the canvas (one source row drawn onto n
+// rows without smoothing gives n copies of it), and a row where two meet
+// is blended here.
+let scaled = null;  // { wide, blended, columns, rows, blendAt, from: [width, height], size: [w, h] }
+
+function offscreen(w, h) {
+  const element = document.createElement('canvas');
+  element.width = w;
+  element.height = h;
+  const context2d = element.getContext('2d', { alpha: false });
+  const image = new ImageData(w, h);
+  return { element, context: context2d, image, words: new Uint32Array(image.data.buffer) };
+}
 
 function scalerFor(width, height, w, h) {
-  if (!scaled || scaled.image.width !== w || scaled.image.height !== h ||
+  if (!scaled || scaled.size[0] !== w || scaled.size[1] !== h ||
       scaled.from[0] !== width || scaled.from[1] !== height) {
-    const image = new ImageData(w, h);
-    scaled = { image, out: new Uint32Array(image.data.buffer), wide: new Uint32Array(height * w),
-      columns: axisTaps(width, w), rows: axisTaps(height, h), from: [width, height] };
+    const rows = axisTaps(height, h);
+    // Each blended canvas row's place in `blended`.
+    const blendAt = new Int32Array(h).fill(-1);
+    let count = 0;
+    for (let o = 0; o < h; ++o) if (rows.weight[o] !== 0) blendAt[o] = count++;
+    scaled = { wide: offscreen(w, height), blended: offscreen(w, Math.max(1, count)),
+      columns: axisTaps(width, w), rows, blendAt, from: [width, height], size: [w, h] };
   }
   return scaled;
 }
@@ -25,29 +41,47 @@ function scalerFor(width, height, w, h) {
 function drawScaled(words, width, height, first, last) {
   const w = canvas.width;
   const h = canvas.height;
-  const { image, out, wide, columns, rows } = scalerFor(width, height, w, h);
+  const { wide, blended, columns, rows, blendAt } = scalerFor(width, height, w, h);
   const { first: columnFrom, weight: columnWeight } = columns;
+  const out = wide.words;
   for (let y = first; y <= last; ++y) {
     const row = y * width;
     for (let x = 0, at = y * w; x < w; ++x, ++at) {
       const c = row + columnFrom[x];
       const k = columnWeight[x];
-      wide[at] = k === 0 ? words[c] : blend(words[c], words[c + 1], k);
+      out[at] = k === 0 ? words[c] : blend(words[c], words[c + 1], k);
     }
   }
+  wide.context.putImageData(wide.image, 0, 0, 0, first, w, last - first + 1);
   const { first: rowFrom, weight: rowWeight } = rows;
   const [top, count] = rowRange(rows, h, first, last);
+  let blendFirst = -1;
+  let blendLast = -1;
   for (let o = top; o < top + count; ++o) {
-    const a = rowFrom[o] * w;
     const k = rowWeight[o];
-    if (k === 0) {
-      out.set(wide.subarray(a, a + w), o * w);
+    if (k === 0) continue;
+    const a = rowFrom[o] * w;
+    const b = a + w;
+    const at = blendAt[o];
+    if (blendFirst < 0) blendFirst = at;
+    blendLast = at;
+    for (let x = 0, to = at * w; x < w; ++x, ++to) blended.words[to] = blend(out[a + x], out[b + x], k);
+  }
+  if (blendFirst >= 0) {
+    blended.context.putImageData(blended.image, 0, 0, 0, blendFirst, w, blendLast - blendFirst + 1);
+  }
+  context.imageSmoothingEnabled = false;
+  for (let o = top; o < top + count;) {
+    if (rowWeight[o] !== 0) {
+      context.drawImage(blended.element, 0, blendAt[o], w, 1, 0, o, w, 1);
+      ++o;
       continue;
     }
-    const b = a + w;
-    for (let x = 0, at = o * w; x < w; ++x, ++at) out[at] = blend(wide[a + x], wide[b + x], k);
+    let end = o + 1;
+    while (end < top + count && rowWeight[end] === 0 && rowFrom[end] === rowFrom[o]) ++end;
+    context.drawImage(wide.element, 0, rowFrom[o], w, 1, 0, o, w, end - o);
+    o = end;
   }
-  if (count > 0) context.putImageData(image, 0, 0, 0, top, w, count);
 }
 
 // p and q (ImageData's 0xAABBGGRR) mixed by k / 256, each channel rounded as
