@@ -769,10 +769,11 @@ test('the canvas shows the picture of the 4:3 screenshot, pixel for pixel', asyn
     const canvasSize = await page.evaluate(() => [document.getElementById('canvas').width,
       document.getElementById('canvas').height]);
     assert.deepEqual(pngSize(png), canvasSize, what);
-    const difference = await page.evaluate(async (bytes) => {
+    const difference = await page.evaluate(async (base64) => {
       const canvas = document.getElementById('canvas');
       const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-      const bitmap = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: 'image/png' }),
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
         { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
       const saved = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
       saved.drawImage(bitmap, 0, 0);
@@ -788,7 +789,7 @@ test('the canvas shows the picture of the 4:3 screenshot, pixel for pixel', asyn
         }
       }
       return { differ, most, at: first >= 0 ? [(first >> 2) % canvas.width, Math.floor((first >> 2) / canvas.width)] : null };
-    }, Array.from(png));
+    }, png.toString('base64'));
     assert.equal(difference.differ, 0,
       `${what}: ${difference.differ} bytes differ, by up to ${difference.most}, first at pixel ${difference.at}`);
   }
