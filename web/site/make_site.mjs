@@ -19,6 +19,15 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const kMaxPageBytes = 1024 * 1024;
 const kEditor = 'glyedit';
 const kEditorFont = 'FONT000';
+// The site's icon, inline so that a page works wherever it is: a dark
+// screen with two strips of colour running across it.
+const kIcon = 'data:image/svg+xml,' + encodeURIComponent(
+  "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 12'>" +
+  "<rect width='16' height='12' rx='1.5' fill='#102'/>" +
+  "<rect y='3' width='16' height='2' fill='#8cf'/><rect y='7' width='16' height='2' fill='#fc4'/></svg>");
+// The site's mark beside its index.html: a page that finds it links to the
+// index (page.js's linkTheIndex), one passed on by itself does not.
+const kIndexMark = 'index.js';
 
 function parseArguments(argv) {
   const options = { names: [] };
@@ -124,10 +133,16 @@ function makePage(options, name, line, demoFont) {
   const font = editor ? null : demoFont;
   if (editor) packFonts(options.data).forEach(addFont);
   else if (font) addFont(font);
-  const config = { program: name, args: editor ? [kEditorFont] : [], files, font, editor };
+  // The program's still from the gallery shows under the cover until the
+  // page is started, in place of its first frame (simple's is near black).
+  const stillFile = path.join(options.root, 'docs', 'gallery', name + '.png');
+  const still = fs.existsSync(stillFile)
+    ? 'data:image/png;base64,' + fs.readFileSync(stillFile).toString('base64') : null;
+  const config = { program: name, args: editor ? [kEditorFont] : [], files, font, editor, still };
   const program = fs.readFileSync(path.join(options.programs, name + '.js'), 'utf8');
   return fill(template, {
     NAME: escapeHtml(name),
+    ICON: kIcon,
     LINE: lineHtml(line),
     CSS: fs.readFileSync(path.join(here, 'page.css'), 'utf8'),
     CONFIG: inlineScript(JSON.stringify(config)),
@@ -163,6 +178,7 @@ function makeIndex(options, names, lines, shows) {
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
+<link rel="icon" href="${kIcon}">
 <title>scrollkit · the pack in your browser</title>
 <style>
 body { margin: 0; padding: 16px; background: #000; color: #ccc; font: 15px/1.4 system-ui, sans-serif; }
@@ -222,6 +238,8 @@ function main() {
     }
   }
   fs.writeFileSync(path.join(options.out, 'index.html'), makeIndex(options, options.names, lines, shows));
+  fs.writeFileSync(path.join(options.out, kIndexMark),
+    '// SPDX-License-Identifier: MIT\n// The mark of the scrollkit site: a page beside it links to index.html.\n');
   if (failed) process.exit(1);
 }
 

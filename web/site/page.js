@@ -20,6 +20,9 @@ function start() {
   state.phase = state.phase === 'cover' ? 'running' : state.phase;
   if (run) {
     run.page.started = true;
+    // A showtext show on the test switch gets the Space that
+    // `scrollkit run --headless --frames N SHOW` gives it as its key list.
+    if (testFrames && show && program === 'showtext') deliver('Space', kKeyFlag.down);
     if (run.page.wake) run.page.wake();
   }
   canvas.focus();
@@ -67,11 +70,19 @@ function listenToThePointer() {
   window.addEventListener('load', () => canvas.focus());
 }
 
+// "Open font…" only where a font is used: glyedit, a show, a demo that
+// plays one of the pack's fonts (the roster's font); linked and pingpong
+// carry theirs inside the program.
+function takesFonts() {
+  return config.editor || Boolean(substitution) || Boolean(config.font);
+}
+
 function listenForFonts() {
   if (config.editor) {
     fontList.hidden = false;
     fontList.addEventListener('change', chooseListedFont);
   }
+  byId('open').hidden = !takesFonts();
   byId('open').addEventListener('click', () => picker.click());
   picker.addEventListener('change', () => { takeFonts(picker.files); picker.value = ''; });
   document.addEventListener('dragover', (event) => event.preventDefault());
@@ -84,12 +95,37 @@ function listenForFonts() {
   });
 }
 
+// The link to the site's index only where there is one beside the page:
+// the site writes index.js next to its index.html, and a page passed on by
+// itself finds none and keeps its name as plain text.
+function linkTheIndex() {
+  const probe = document.createElement('script');
+  probe.src = 'index.js';
+  probe.onload = () => {
+    const link = byId('home');
+    link.href = 'index.html';
+    link.title = 'all programs';
+    probe.remove();
+  };
+  probe.onerror = () => probe.remove();
+  document.head.appendChild(probe);
+}
+
 if (show) showTheShow();
+if (still) {
+  cover.classList.add('still');
+  cover.style.backgroundImage = `linear-gradient(rgba(0, 0, 0, 0.55), rgba(0, 0, 0, 0.55)), url("${still}")`;
+}
+linkTheIndex();
 new ResizeObserver(layout).observe(screen);
 window.addEventListener('resize', layout);
 layout();
-// glyedit's saves are looked for a few times a second.
-if (config.editor) setInterval(() => run && watchSaves(run), 250);
+// Leaving or reloading the page while glyedit has changes not saved asks first.
+window.addEventListener('beforeunload', (event) => {
+  if (!config.editor || !state.unsaved || !run || run.page.dead) return;
+  event.preventDefault();
+  event.returnValue = '';
+});
 againButton.addEventListener('click', () => { startRun(); canvas.focus(); });
 document.addEventListener('keydown', onKeyDown);
 document.addEventListener('keyup', onKeyUp);

@@ -33,7 +33,7 @@ const kKeyFlag = { down: 1, repeat: 2, shift: 4, ctrl: 8, alt: 16, capsLock: 32,
 
 // `host` is the page's side of each entry: started, testFrames,
 // substitution, and retraces(n), show(memory, pointer, width, height,
-// clockMs), flushPicture(inFrame), awaitFrame(callback), forgetFrame(callback),
+// clockMs), flushPicture(inFrame), waited(), awaitFrame(callback), forgetFrame(callback),
 // tone(hertz), caption(text), canvasSize(), offer(name, bytes),
 // snapshot(kind, n, bytes).
 function makeProgramPage(host) {
@@ -63,6 +63,7 @@ function makeProgramPage(host) {
 // The program's one wait: ms milliseconds on a timer, or (ms < 0) until the
 // next animation frame; a key event cuts it short (page.wake).
 function waitForPage(page, host, ms) {
+  if (!page.dead) host.waited();
   host.flushPicture(page.inFrame);
   page.inFrame = false;
   return new Promise((resolve) => {

@@ -1,23 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The picture: the program's newest one, drawn at the canvas's exact size
-// at most once an animation frame (the scaling itself: page_scaling.js).
+// in device pixels at most once an animation frame; the canvas's pixels
+// are the 4:3 screenshot's at every size and pixel density (the scaling
+// itself: page_scaling.js).
 
-// The picture is drawn at the canvas's exact size in device pixels: first
-// repeated a whole number of times (nearest), then scaled down smoothly
-// to the 4:3 size, so pixels stay crisp and evenly sized at any size and
-// pixel density; only the row or column where two pixels meet is blended.
-// The rows are scaled here at the picture's own width, which costs far
-// less than the canvas's smooth scaling of the whole picture. Text
-// pictures have their columns blended here as well (drawBlended).
-const source = document.createElement('canvas');
-const sourceContext = source.getContext('2d', { alpha: false });
-// Columns repeated, the step before they are scaled down smoothly.
-const wide = document.createElement('canvas');
-const wideContext = wide.getContext('2d', { alpha: false });
-// The picture with its rows at the canvas's height, made here: each row of
-// the picture repeated, one blended row where two meet (as the 4:3
-// screenshot does it), at the picture's own width.
-let rows = null;  // { image, taps, from }
 // The program's newest picture, where it lies in the program's memory;
 // `image` is an ImageData over those bytes, made again only when they move.
 let picture = null;
@@ -32,15 +18,18 @@ let frameRequested = false;
 // The run waiting for the next animation frame, woken by it.
 let frameWaiter = null;
 
+// The canvas: the largest 4:3 box of device pixels in its place, never
+// less than 1 x 1 (a collapsed frame or window still has a canvas to draw
+// into, so the program runs on and shows again once it has room).
 function layout() {
   const ratio = window.devicePixelRatio || 1;
   const areaW = Math.max(1, Math.floor(screen.clientWidth * ratio));
   const areaH = Math.max(1, Math.floor(screen.clientHeight * ratio));
   let w = areaW;
-  let h = Math.floor(w * 3 / 4);
+  let h = Math.max(1, Math.floor(w * 3 / 4));
   if (h > areaH) {
     h = areaH;
-    w = Math.floor(h * 4 / 3);
+    w = Math.max(1, Math.floor(h * 4 / 3));
   }
   if (canvas.width !== w || canvas.height !== h) {
     canvas.width = w;
@@ -48,6 +37,7 @@ function layout() {
   }
   canvas.style.width = (w / ratio) + 'px';
   canvas.style.height = (h / ratio) + 'px';
+  if (still) cover.style.backgroundSize = `100% 100%, ${w / ratio}px ${h / ratio}px`;
   shownWords = null;  // all of it again: the canvas may have been cleared
   frameShown = false;
   requestFrame();
@@ -102,6 +92,8 @@ function changedRows(width, height) {
 // Only the picture's rows that differ from what the canvas shows are
 // scaled and drawn again (all of them after a new size or layout), so a
 // blinking cursor costs its own few rows and an unchanged picture nothing.
+// A failure to draw is reported and never reaches the program's wait: the
+// next frame draws the whole picture again.
 function draw() {
   if (!picture) return;
   const { width, height } = picture;
@@ -109,49 +101,18 @@ function draw() {
   const [first, last] = changedRows(width, height);
   frameShown = true;
   if (first > last) return;
+  try {
+    drawScaled(words, width, height, first, last);
+  } catch (error) {
+    shownWords = null;
+    frameShown = false;
+    state.drawFailures += 1;
+    say('The page could not draw the picture: ' + error.message, true);
+    return;
+  }
   shownWords.set(words.subarray(first * width, (last + 1) * width), first * width);
   state.drawn += 1;
   if (state.firstFrameMs === null) state.firstFrameMs = performance.now();
-  const w = canvas.width;
-  const h = canvas.height;
-  const kx = Math.ceil(w / width);
-  if (width >= kBlendColumnsFrom && kx * width !== w) return drawBlended(width, height, w, h, first, last);
-  const ky = Math.ceil(h / height);
-  if (ky * height === h) {
-    const count = last - first + 1;
-    drawRows(image, width, first, count, first * ky, count * ky);
-  } else {
-    const [top, count] = scaleRows(width, height, h, first, last);
-    drawRows(rows.image, width, top, count, top, count);
-  }
-}
-
-// Draws rows sourceTop .. sourceTop + sourceCount - 1 of `from` (the
-// picture, or its rows already at the canvas's height) into canvas rows
-// top .. top + count - 1: columns repeated a whole number of times, then
-// scaled down smoothly to the canvas's width.
-function drawRows(from, width, sourceTop, sourceCount, top, count) {
-  const w = canvas.width;
-  const h = canvas.height;
-  const kx = Math.ceil(w / width);
-  if (source.width !== from.width || source.height !== from.height) {
-    source.width = from.width;
-    source.height = from.height;
-  }
-  sourceContext.putImageData(from, 0, 0, 0, sourceTop, width, sourceCount);
-  if (kx * width === w) {
-    smoothing(context, false);
-    context.drawImage(source, 0, sourceTop, width, sourceCount, 0, top, w, count);
-    return;
-  }
-  if (wide.width !== kx * width || wide.height !== h) {
-    wide.width = kx * width;
-    wide.height = h;
-  }
-  smoothing(wideContext, false);
-  wideContext.drawImage(source, 0, sourceTop, width, sourceCount, 0, top, wide.width, count);
-  smoothing(context, true);
-  context.drawImage(wide, 0, top, wide.width, count, 0, top, w, count);
 }
 
 function rowDiffers(y, width) {
@@ -159,11 +120,6 @@ function rowDiffers(y, width) {
     if (words[i] !== shownWords[i]) return true;
   }
   return false;
-}
-
-function smoothing(to, smooth) {
-  to.imageSmoothingEnabled = smooth;
-  if (smooth) to.imageSmoothingQuality = 'low';
 }
 
 function animate() {

@@ -10,8 +10,8 @@ let started = false;
 // The page's files, unpacked once (page.js starts it).
 let filesReady = null;
 
-// The page's side of the program's calls into Module.page.
-function pageHost() {
+// The page's side of the program's calls into Module.page, for thisRun.
+function pageHost(thisRun) {
   return {
     started,
     testFrames,
@@ -23,6 +23,9 @@ function pageHost() {
       state.pictures += 1;
     },
     flushPicture,
+    // Every wait of the program: a font glyedit saved since the last one
+    // goes to the user now, before anything can end the run.
+    waited() { if (config.editor) watchSaves(thisRun); },
     awaitFrame(onFrame) {
       frameWaiter = onFrame;
       requestFrame();
@@ -32,6 +35,8 @@ function pageHost() {
     caption(text) {
       const name = show ? show.name : program;
       document.title = (text ? name + ' - ' + text : name) + ' · scrollkit';
+      // glyedit marks a font with changes not saved: "FONT000.GLY * - ...".
+      if (config.editor && !thisRun.page.dead) state.unsaved = /\.GLY \*/.test(text);
     },
     canvasSize() { return [canvas.width, canvas.height]; },
     offer: download,
@@ -47,9 +52,11 @@ function startRun() {
   state.endLine = '';
   state.snapshots = [];
   state.retraces = 0;
+  state.unsaved = false;
   state.runs += 1;
   againButton.hidden = true;
-  const thisRun = { page: makeProgramPage(pageHost()), instance: null, output: [], saved: {} };
+  const thisRun = { page: null, instance: null, output: [], saved: {} };
+  thisRun.page = makeProgramPage(pageHost(thisRun));
   run = thisRun;
   createScrollkitProgram(moduleOptions(thisRun)).then((module) => { thisRun.instance = module; });
 }
@@ -78,7 +85,11 @@ function moduleOptions(thisRun) {
       });
     }],
     onExit: (code) => {
-      if (config.editor) keepEditedFont(thisRun);
+      if (config.editor) {
+        // A save just before the end, with no wait after it, still reaches the user.
+        watchSaves(thisRun);
+        keepEditedFont(thisRun);
+      }
       endRun(thisRun, exitLine(output, code), code);
     },
     onAbort: (what) => endRun(thisRun, program + ' failed: ' + what, -1),
@@ -89,6 +100,9 @@ function moduleOptions(thisRun) {
 function exitLine(output, code) {
   const error = output.slice().reverse().find((line) => line.startsWith('Runtime error'));
   if (code === 255) return program + ' was stopped by Ctrl+Break (exit code 255).';
+  // The test switch's stop at a keyboard read with no key (`--frames N`'s 124).
+  const stop = output.slice().reverse().find((line) => line.startsWith('scrollkit: the key list'));
+  if (code === 124 && stop) return program + ' stopped (exit code 124): ' + stop.slice('scrollkit: '.length);
   if (error) return program + ' stopped: ' + error + ' (exit code ' + code + ')';
   return program + ' ended with exit code ' + code + '.';
 }
@@ -98,6 +112,7 @@ function endRun(thisRun, line, code) {
   if (page.dead) return;
   page.dead = true;
   tone(0);
+  state.unsaved = false;
   state.phase = 'ended';
   state.exitCode = code;
   state.endLine = line;
@@ -123,10 +138,11 @@ function fontStamp(thisRun) {
   }
 }
 
-// glyedit's Alt+S: the saved font is offered as a download.
+// glyedit's Alt+S: the saved font is offered as a download, every save of
+// the run (each one a new file, so a new stamp).
 function watchSaves(thisRun) {
   const { page, instance, saved } = thisRun;
-  if (page.dead || !instance || !config.editor || state.phase !== 'running') return;
+  if (page.dead || !instance || !instance.FS || !config.editor) return;
   const name = args[0] + '.GLY';
   const stamp = fontStamp(thisRun);
   if (stamp === saved[name]) return;

@@ -95,19 +95,29 @@ function sameBytes(actual, expected, what) {
 }
 
 // The page on its virtual clock shows the same frame, byte for byte, as
-// `scrollkit run --headless --frames N` dumps.
-for (const name of [...kDemos, 'showtext']) {
+// `scrollkit run --headless --frames N` dumps, and ends with its status.
+const kWaitForAKey = ['showtext', 'glyedit'];
+for (const name of [...kDemos, ...kWaitForAKey]) {
   test(`${name} page frame equals the headless snapshot`, async () => {
     const dump = path.join(scratch, 'dump-' + name);
-    headlessRun(native, ['--frames', String(kFrames), '--dump', dump, name]);
+    const args = name === 'glyedit' ? ['FONT000'] : [];
+    const run = headlessRun(native, ['--frames', String(kFrames), '--dump', dump, name, ...args]);
     const page = await openPage(`${base}${name}.html?frames=${kFrames}`);
     await startPage(page);
     const end = await waitForEnd(page);
-    assert.equal(end.code, 0, end.line);
-    // showtext waits for a key: its picture is the one of its first read.
-    const [kind, n, file] = name === 'showtext'
-      ? ['read', 1, 'read-000001.vga'] : ['retrace', kFrames, `frame-${String(kFrames).padStart(6, '0')}.vga`];
-    sameBytes(await snapshot(page, kind, n), fs.readFileSync(path.join(dump, file)), name);
+    assert.equal(end.code, run.status, end.line);
+    if (kWaitForAKey.includes(name)) {
+      // No key at its first read: it stops there with 124, as the runner does.
+      assert.equal(end.code, 124, end.line);
+      assert.match(end.status, /exit code 124.*keyboard read 1/);
+      sameBytes(await snapshot(page, 'read', 1), fs.readFileSync(path.join(dump, 'read-000001.vga')), name);
+      sameBytes(await snapshot(page, 'final', 0), fs.readFileSync(path.join(dump, 'final.vga')), name + ' final');
+      assert.equal(await page.evaluate(() => window.scrollkit.retraces), 0, 'no retrace inside the read');
+    } else {
+      assert.equal(end.code, 0, end.line);
+      const file = `frame-${String(kFrames).padStart(6, '0')}.vga`;
+      sameBytes(await snapshot(page, 'retrace', kFrames), fs.readFileSync(path.join(dump, file)), name);
+    }
     assert.deepEqual(page.errors, []);
     await page.close();
   });
@@ -198,6 +208,111 @@ test('glyedit saves with Alt+S the same font as the headless runner', async () =
   const end = await waitForEnd(page);
   assert.equal(end.code, 0, end.line);
   await page.close();
+});
+
+// The downloads a page has made in `folder` so far, whole ones only.
+async function downloadsIn(folder, count) {
+  const deadline = Date.now() + kWait;
+  const whole = () => fs.readdirSync(folder).filter((file) => !file.endsWith('.crdownload'));
+  while ((whole().length < count || fs.readdirSync(folder).some((f) => f.endsWith('.crdownload'))) &&
+         Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  return whole().sort();
+}
+
+async function allowDownloads(page, prefix) {
+  const folder = fs.mkdtempSync(path.join(scratch, prefix));
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+  return folder;
+}
+
+test('a glyedit save reaches the user as a download also when Esc follows at once', async () => {
+  const folder = dataFolder('save-esc');
+  const page = await openPage(`${base}glyedit.html`);
+  const downloads = await allowDownloads(page, 'save-esc-');
+  await startPage(page);
+  // Each run starts from the font the last one saved, natively too.
+  for (let n = 0; n < 3; ++n) {
+    const run = headlessRun(folder, ['--keys', 'Space Ins Alt+S Esc', 'glyedit', 'FONT000']);
+    assert.equal(run.status, 0, run.stdout + run.stderr);
+    if (n > 0) {
+      await page.click('#again');
+      await page.waitForFunction((runs) => window.scrollkit.runs === runs, { timeout: kWait }, n + 1);
+    }
+    await page.keyboard.press('Space');
+    await page.keyboard.press('Insert');
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('KeyS');
+    await page.keyboard.up('Alt');
+    await page.keyboard.press('Escape');
+    const end = await waitForEnd(page);
+    assert.equal(end.code, 0, end.line);
+    const offered = await page.evaluate(() => window.scrollkit.downloads);
+    assert.equal(offered.length, n + 1, `the page offers the save of run ${n + 1}: ${offered}`);
+    // Each save taken away once it arrived: the next comes under the same name.
+    assert.deepEqual(await downloadsIn(downloads, 1), ['FONT000.GLY'], `the save of run ${n + 1} arrives`);
+    sameBytes(fs.readFileSync(path.join(downloads, 'FONT000.GLY')),
+      fs.readFileSync(path.join(folder, 'FONT000.GLY')), `the save of run ${n + 1}`);
+    fs.renameSync(path.join(downloads, 'FONT000.GLY'), path.join(folder, `saved-${n + 1}.GLY`));
+  }
+  await page.close();
+});
+
+test('on the test switch a glyedit save just before the end reaches the user', async () => {
+  const folder = dataFolder('save-frames');
+  const run = headlessRun(folder, ['--frames', String(kFrames), '--keys', 'Space Ins Alt+S Esc',
+    'glyedit', 'FONT000']);
+  assert.equal(run.status, 0, run.stdout + run.stderr);
+  const page = await openPage(`${base}glyedit.html?frames=${kFrames}`);
+  const downloads = await allowDownloads(page, 'save-frames-');
+  // Started with every key already waiting, so that no read finds none:
+  // the program saves and ends within the same turn of the page.
+  await page.evaluate(() => {
+    document.getElementById('cover').dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+    const key = (type, code, altKey = false) =>
+      document.dispatchEvent(new KeyboardEvent(type, { code, altKey, bubbles: true, cancelable: true }));
+    for (const code of ['Space', 'Insert']) { key('keydown', code); key('keyup', code); }
+    key('keydown', 'KeyS', true);
+    key('keyup', 'KeyS', true);
+    key('keyup', 'AltLeft');
+    key('keydown', 'Escape');
+  });
+  const end = await waitForEnd(page);
+  assert.equal(end.code, 0, end.line);
+  assert.deepEqual(await downloadsIn(downloads, 1), ['FONT000.GLY']);
+  sameBytes(fs.readFileSync(path.join(downloads, 'FONT000.GLY')),
+    fs.readFileSync(path.join(folder, 'FONT000.GLY')), 'saved font');
+  await page.close();
+});
+
+test('leaving glyedit with changes not saved asks first, and not once they are saved', async () => {
+  const page = await openPage(`${base}glyedit.html`);
+  await startPage(page);
+  await page.keyboard.press('Space');
+  await page.keyboard.press('Insert');
+  await page.waitForFunction(() => window.scrollkit.unsaved && document.title.includes('.GLY *'),
+    { timeout: kWait });
+  const asked = [];
+  page.on('dialog', async (dialog) => {
+    asked.push(dialog.type());
+    await dialog.dismiss();
+  });
+  await page.close({ runBeforeUnload: true });
+  const deadline = Date.now() + kWait;
+  while (asked.length === 0 && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
+  assert.deepEqual(asked, ['beforeunload']);
+  assert.equal(page.isClosed(), false, 'the page stays when the user says so');
+  assert.equal(await page.evaluate(() => window.scrollkit.phase), 'running');
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('KeyS');
+  await page.keyboard.up('Alt');
+  await page.waitForFunction(() => !window.scrollkit.unsaved, { timeout: kWait });
+  await page.close({ runBeforeUnload: true });
+  while (!page.isClosed() && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
+  assert.deepEqual(asked, ['beforeunload'], 'no question once the font is saved');
+  assert.ok(page.isClosed());
 });
 
 test('a dropped damaged font gets the native error and the page goes on', async () => {
@@ -495,6 +610,72 @@ test('the canvas takes the focus on load and on a click, also in an iframe', asy
   }
 });
 
+test('a page survives its frame collapsed to 0 and 1 pixels and draws again when restored', async () => {
+  const embedding = await embeddingServer();
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  try {
+    await page.goto(`http://127.0.0.1:${embedding.address().port}/`);
+    const frame = await (await page.waitForSelector('#program')).contentFrame();
+    await frame.waitForFunction(() => window.scrollkit && window.scrollkit.firstFrameMs !== null,
+      { timeout: kWait });
+    await frame.click('#cover');
+    await frame.waitForFunction(() => window.scrollkit.phase === 'running', { timeout: kWait });
+    const resize = (w, h) => page.evaluate((width, height) => {
+      const element = document.getElementById('program');
+      element.width = width;
+      element.height = height;
+    }, w, h);
+    for (const [w, h] of [[0, 0], [1, 1], [1, 560], [640, 1], [0, 560]]) {
+      await resize(w, h);
+      // A few frames of the embedding page at this size (the browser may
+      // hold back a collapsed frame's own).
+      await page.evaluate(() => new Promise((resolve) => {
+        let left = 10;
+        const next = () => (--left ? requestAnimationFrame(next) : resolve());
+        requestAnimationFrame(next);
+      }));
+      const canvas = await frame.evaluate(() => [document.getElementById('canvas').width,
+        document.getElementById('canvas').height]);
+      assert.ok(canvas[0] >= 1 && canvas[1] >= 1, `a canvas of ${canvas} at ${w} x ${h}`);
+    }
+    await resize(640, 560);
+    await frame.waitForFunction(() => document.getElementById('canvas').width > 100, { timeout: kWait });
+    const drawn = await frame.evaluate(() => window.scrollkit.drawn);
+    await frame.waitForFunction((n) => window.scrollkit.drawn > n + 5, { timeout: kWait }, drawn);
+    assert.equal(await frame.evaluate(() => window.scrollkit.drawFailures), 0);
+    assert.equal(await frame.evaluate(() => window.scrollkit.phase), 'running');
+    await frame.click('#canvas');
+    await page.keyboard.press('KeyA');
+    await frame.waitForFunction(() => window.scrollkit.phase === 'ended', { timeout: kWait });
+    assert.equal(await frame.evaluate(() => window.scrollkit.exitCode), 0);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+    embedding.close();
+  }
+});
+
+test('a canvas of 0 or 1 device pixels in a page of its own keeps the program running', async () => {
+  const page = await openPage(`${base}simple.html`);
+  await startPage(page);
+  for (const [width, height] of [[1, 1], [2, 1], [1, 2], [4, 3]]) {
+    await page.setViewport({ width, height, deviceScaleFactor: 1 });
+    const before = await page.evaluate(() => window.scrollkit.retraces);
+    await page.waitForFunction((n) => window.scrollkit.retraces > n + 5, { timeout: kWait }, before);
+  }
+  await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+  const drawn = await page.evaluate(() => window.scrollkit.drawn);
+  await page.waitForFunction((n) => window.scrollkit.drawn > n + 5 &&
+    document.getElementById('canvas').width > 100, { timeout: kWait }, drawn);
+  assert.equal(await page.evaluate(() => window.scrollkit.drawFailures), 0);
+  await page.keyboard.press('KeyA');
+  assert.equal((await waitForEnd(page)).code, 0);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 // The page's clock and animation frames replaced by stepped ones, as a
 // display refreshing `hz` times a second would give them.
 function steppedDisplay(hz) {
@@ -549,46 +730,168 @@ for (const hz of [60, 120, 144]) {
   });
 }
 
+// The canvas beside the 4:3 screenshot (Ctrl+F5) taken of the same still
+// picture: the same pixels at every size and pixel density, columns and rows
+// each repeated whole with one blended column or row where two meet.
+// [width, height of the picture's place in CSS pixels, device pixel ratio]
+const kScaledSizes = [
+  [960, 720, 1],    // columns three times over, rows 3.6 times
+  [1000, 750, 1],
+  [1366, 768, 1],
+  [1920, 1080, 1],
+  [640, 480, 1.5],
+  [700, 500, 2],
+  [333, 250, 3],
+];
+
 test('the canvas shows the picture of the 4:3 screenshot, pixel for pixel', async () => {
-  const downloads = fs.mkdtempSync(path.join(scratch, 'shown-'));
   const page = await openPage(`${base}glyedit.html`);
-  const session = await page.createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  // A canvas of 960 x 720: columns three times over, rows 3.6 times with
-  // blended rows where two meet.
-  const bars = await page.evaluate(() => window.innerHeight - document.getElementById('screen').clientHeight);
-  await page.setViewport({ width: 960, height: 720 + bars, deviceScaleFactor: 1 });
-  await page.waitForFunction(() => document.getElementById('canvas').height === 720, { timeout: kWait });
+  const downloads = await allowDownloads(page, 'shown-');
   await startPage(page);
   await page.keyboard.press('Space');
   await page.waitForFunction(() => document.title.includes('code 65'), { timeout: kWait });
-  await page.keyboard.down('Control');
-  await page.keyboard.press('F5');
-  await page.keyboard.up('Control');
-  const file = path.join(downloads, 'glyedit-001-4x3.png');
-  const deadline = Date.now() + kWait;
-  while (!(fs.existsSync(file) && !fs.readdirSync(downloads).some((f) => f.endsWith('.crdownload'))) &&
-         Date.now() < deadline) {
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  assert.deepEqual(pngSize(fs.readFileSync(file)), [960, 720]);
-  const difference = await page.evaluate(async (png) => {
-    const canvas = document.getElementById('canvas');
-    const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const bitmap = await createImageBitmap(new Blob([new Uint8Array(png)], { type: 'image/png' }));
-    const saved = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
-    saved.drawImage(bitmap, 0, 0);
-    const expected = saved.getImageData(0, 0, bitmap.width, bitmap.height).data;
-    let differ = 0;
-    let first = -1;
-    for (let i = 0; i < expected.length; ++i) {
-      if (shown[i] !== expected[i]) {
-        differ += 1;
-        if (first < 0) first = i;
+  const bars = await page.evaluate(() => window.innerHeight - document.getElementById('screen').clientHeight);
+  let last = await page.evaluate(() => document.getElementById('canvas').width);
+  for (const [n, [width, height, ratio]] of kScaledSizes.entries()) {
+    const what = `${width} x ${height} at ${ratio}`;
+    await page.setViewport({ width, height: height + bars, deviceScaleFactor: ratio });
+    await page.waitForFunction((before, r) => window.devicePixelRatio === r &&
+      document.getElementById('canvas').width !== before, { timeout: kWait }, last, ratio);
+    last = await page.evaluate(() => document.getElementById('canvas').width);
+    // Two animation frames: the canvas has been drawn at its new size.
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    await page.keyboard.down('Control');
+    await page.keyboard.press('F5');
+    await page.keyboard.up('Control');
+    const name = `glyedit-${String(n + 1).padStart(3, '0')}-4x3.png`;
+    await downloadsIn(downloads, 2 * (n + 1));
+    const png = fs.readFileSync(path.join(downloads, name));
+    const canvasSize = await page.evaluate(() => [document.getElementById('canvas').width,
+      document.getElementById('canvas').height]);
+    assert.deepEqual(pngSize(png), canvasSize, what);
+    const difference = await page.evaluate(async (base64) => {
+      const canvas = document.getElementById('canvas');
+      const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+        { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const saved = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      saved.drawImage(bitmap, 0, 0);
+      const expected = saved.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      let differ = 0;
+      let first = -1;
+      let most = 0;
+      for (let i = 0; i < expected.length; ++i) {
+        if (shown[i] !== expected[i]) {
+          differ += 1;
+          most = Math.max(most, Math.abs(shown[i] - expected[i]));
+          if (first < 0) first = i;
+        }
       }
-    }
-    return { differ, first, at: first >= 0 ? [(first >> 2) % canvas.width, Math.floor((first >> 2) / canvas.width)] : null };
-  }, Array.from(fs.readFileSync(file)));
-  assert.equal(difference.differ, 0, `bytes that differ: ${difference.differ}, first at pixel ${difference.at}`);
+      return { differ, most, at: first >= 0 ? [(first >> 2) % canvas.width, Math.floor((first >> 2) / canvas.width)] : null };
+    }, png.toString('base64'));
+    assert.equal(difference.differ, 0,
+      `${what}: ${difference.differ} bytes differ, by up to ${difference.most}, first at pixel ${difference.at}`);
+  }
   await page.close();
+});
+
+// ---- The page's bar, cover and icon -----------------------------------------------
+
+test('the scrollkit link leads to the index where there is one, and is no dead link elsewhere', async () => {
+  const served = await openPage(`${base}simple.html`);
+  await served.waitForFunction(() => document.getElementById('home').getAttribute('href') === 'index.html',
+    { timeout: kWait });
+  await served.close();
+  const fromDisk = await openPage(pathToFileURL(path.join(site, 'simple.html')).href);
+  await fromDisk.waitForFunction(() => document.getElementById('home').getAttribute('href') === 'index.html',
+    { timeout: kWait });
+  await fromDisk.close();
+  // Passed on by itself: its name stays, with nothing to follow.
+  const alone = fs.mkdtempSync(path.join(scratch, 'alone-'));
+  fs.copyFileSync(path.join(site, 'simple.html'), path.join(alone, 'simple.html'));
+  const page = await openPage(pathToFileURL(path.join(alone, 'simple.html')).href);
+  // The probe has answered once the page's scripts are all in.
+  await page.waitForFunction(() => !document.querySelector('script[src="index.js"]'), { timeout: kWait });
+  assert.equal(await page.$eval('#home', (home) => home.hasAttribute('href')), false);
+  assert.equal(await page.$eval('#home', (home) => home.textContent), 'scrollkit');
+  await page.close();
+});
+
+test('the bar keeps its place when Run again appears', async () => {
+  const page = await openPage(`${base}simple.html`);
+  await startPage(page);
+  const boxes = () => page.evaluate(() => ['break', 'again', 'fullscreen', 'open'].map((id) => {
+    const box = document.getElementById(id).getBoundingClientRect();
+    return [id, Math.round(box.x), Math.round(box.y)];
+  }).concat([['bar', document.getElementById('bar').getBoundingClientRect().height]]));
+  const before = await boxes();
+  await page.keyboard.press('KeyA');
+  const end = await waitForEnd(page);
+  assert.ok(end.again);
+  assert.deepEqual(await boxes(), before);
+  await page.close();
+});
+
+for (const [name, offered] of [['simple', true], ['linked', false], ['pingpong', false], ['glyedit', true],
+  ['showtext', true]]) {
+  test(`${name} ${offered ? 'offers' : 'does not offer'} Open font…`, async () => {
+    const page = await openPage(`${base}${name}.html`);
+    const shown = await page.$eval('#open', (button) => !button.hidden && button.offsetWidth > 0);
+    assert.equal(shown, offered);
+    await page.close();
+  });
+}
+
+test('on a phone held sideways the picture takes the whole height', async () => {
+  const device = KnownDevices['iPhone 13 landscape'];
+  const page = await openPage(`${base}bars.html`, { device });
+  const { width, height } = device.viewport;
+  await page.waitForFunction((h) => document.getElementById('canvas').getBoundingClientRect().height >= h - 1,
+    { timeout: kWait }, height);
+  const box = await (await page.$('#canvas')).boundingBox();
+  assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `${box.width} x ${box.height} keeps 4:3`);
+  assert.ok(box.x >= 0 && box.x + box.width <= width && box.y >= -0.5 && box.y + box.height <= height + 0.5,
+    `${JSON.stringify(box)} lies on the screen`);
+  // The bar is beside it, its buttons on the screen too.
+  const bar = await (await page.$('#fullscreen')).boundingBox();
+  assert.ok(bar.x >= box.x + box.width - 1 && bar.x + bar.width <= width && bar.y + bar.height <= height,
+    JSON.stringify(bar));
+  await page.close();
+});
+
+test('the index and the pages have the inline icon', async () => {
+  const page = await browser.newPage();
+  await page.goto(`${base}index.html`);
+  const icon = await page.$eval('link[rel="icon"]', (link) => link.getAttribute('href'));
+  assert.match(icon, /^data:image\/svg\+xml,/);
+  const decoded = await page.evaluate(async (href) => {
+    const image = new Image();
+    image.src = href;
+    await image.decode();
+    return [image.naturalWidth, image.naturalHeight];
+  }, icon);
+  assert.ok(decoded[0] > 0 && decoded[1] > 0, `the icon decodes: ${decoded}`);
+  await page.close();
+  const program = await openPage(`${base}simple.html`);
+  assert.equal(await program.$eval('link[rel="icon"]', (link) => link.getAttribute('href')), icon);
+  await program.close();
+});
+
+test('a program\'s cover shows its gallery still, and a show\'s its own picture', async () => {
+  const still = fs.readFileSync(path.join(root, 'docs', 'gallery', 'simple.png')).toString('base64');
+  const page = await openPage(`${base}simple.html`);
+  const cover = await page.$eval('#cover', (element) => getComputedStyle(element).backgroundImage);
+  assert.ok(cover.includes(still), 'simple\'s cover is its gallery still');
+  // The still lies where the canvas is, at its size.
+  const [size, box] = await page.evaluate(() => {
+    const rect = document.getElementById('canvas').getBoundingClientRect();
+    return [getComputedStyle(document.getElementById('cover')).backgroundSize, [rect.width, rect.height]];
+  });
+  const [w, h] = size.split(',')[1].trim().split(' ').map(parseFloat);
+  assert.ok(Math.abs(w - box[0]) < 0.5 && Math.abs(h - box[1]) < 0.5, `${size} over a canvas of ${box}`);
+  await page.close();
+  const showPage = await openPage(`${base}scrollkit.html`);
+  assert.equal(await showPage.$eval('#cover', (element) => getComputedStyle(element).backgroundImage), 'none');
+  await showPage.close();
 });

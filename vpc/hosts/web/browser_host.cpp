@@ -13,7 +13,8 @@
 // is due by then runs in that one turn. So the program wakes only with the
 // display, at whatever rate it refreshes, and keeps 70.086 retraces a second.
 // The page's test switch (?frames=N) leaves out the real clock: the same
-// retraces as `scrollkit run --headless --frames N`.
+// retraces as `scrollkit run --headless --frames N`, and the same stop with
+// status 124 at a keyboard read that finds no key.
 #include "vpc/hosts/web/browser_host.h"
 
 #include <emscripten.h>
@@ -166,17 +167,16 @@ class BrowserHost final : public Host, public Observer {
   }
 
   void WaitForInput(Dots until) override {
-    WaitForStart();
-    if (TakeEvents()) return;
-    if (virtual_clock_ && until != kForever) {
-      now_ = std::max(now_, until);
-      return;
-    }
+    // Keys typed as the page was started are the program's input too.
+    const bool typed_at_start = WaitForStart();
+    if (TakeEvents() || typed_at_start) return;
+    // The test switch is `--frames N` with no key list: a blocking read
+    // that finds no key stops the run as the headless runner does (status
+    // 124), rather than passing the retraces up to N's Space inside it.
+    if (virtual_clock_) StopForLackOfKeys();
     for (;;) {
-      if (!virtual_clock_) {
-        AdvanceRealClock();
-        now_ = std::max(now_, std::min(RealClock(), until));
-      }
+      AdvanceRealClock();
+      now_ = std::max(now_, std::min(RealClock(), until));
       if (now_ >= until) return;
       TakePending();
       Dots wake = until;
@@ -186,10 +186,8 @@ class BrowserHost final : public Host, public Observer {
       Wait(std::min(ms, 1000.0));
       last_yield_ = web_now();
       const bool input = TakeEvents();
-      if (!virtual_clock_) {
-        AdvanceRealClock();
-        now_ = std::max(now_, std::min(RealClock(), until));
-      }
+      AdvanceRealClock();
+      now_ = std::max(now_, std::min(RealClock(), until));
       if (input) return;
       if (CursorBlinks() && CursorVisible() != cursor_shown_) unshown_ = true;
     }
@@ -266,15 +264,16 @@ class BrowserHost final : public Host, public Observer {
   }
 
   // Until the page is started the program's picture shows under the cover,
-  // and its clock stands at 0.
-  void WaitForStart() {
-    if (started_) return;
+  // and its clock stands at 0. True when a key reached the program as the
+  // page started.
+  bool WaitForStart() {
+    if (started_) return false;
     PresentCurrent();
     while (web_started() == 0) Wait(100);
     started_ = true;
     last_real_ = web_now();
     last_yield_ = last_real_;
-    TakeEvents();
+    return TakeEvents();
   }
 
   void PresentCurrent() { Present(State(), version_ + 1); }
