@@ -22,9 +22,17 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 Nine text-scroller demos, a static text screen and a font editor, first
 made for DOS on a VGA card (320 x 200, 256 colours), on a small virtual PC
 of their own: a crisp 4:3 window for people and a headless, byte-exact
-host for tests and recordings. The scrollkit command plays the demo tour,
-runs single programs, records GIFs and screenshots, and lists, draws,
-decompiles and compiles the pack's fonts.")
+host for tests and recordings.
+.
+The scrollkit command plays the demo tour in one window, runs single
+programs, and records screenshots, GIFs and MP4 or WebM videos. A show
+file puts your own text and font into any of the effects; scrollkit page
+makes a show into a web page of one file, from the browser site the
+package carries. The font and palette tools list, draw, decompile,
+compile, import and export fonts (BMFont, PNG sheets) and convert
+palettes.")
+# Completion of the commands, programs and files in bash.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS bash-completion)
 if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
   message(STATUS "Debian package: configure with -DCMAKE_INSTALL_PREFIX=/usr to make one")
 endif()

@@ -5,8 +5,9 @@
 # the folder is kept for the next run), unpacks it with dpkg-deb -x into
 # a temporary root and checks what a user gets: the files, the programs run
 # from there, the man pages, the desktop entries, the metainfo, the bash
-# completion, hardened binaries linking only system libraries, and lintian.
-# Exits 77 (skipped) when dpkg-deb is missing.
+# completion, the browser site and a page made from it, hardened binaries
+# linking only system libraries, and lintian. Exits 77 (skipped) when
+# dpkg-deb is missing.
 set -euo pipefail
 source=$1
 build=$2
@@ -16,6 +17,12 @@ if ! command -v dpkg-deb >/dev/null; then
   echo "skipped: dpkg-deb is not installed (./setup installs dpkg-dev)"
   exit 77
 fi
+
+# The package ships the browser site, which Emscripten builds.
+for tool in emcmake node; do
+  command -v "$tool" >/dev/null ||
+    { echo "FAIL: $tool is not installed (the package builds the browser site; ./setup web installs it)" >&2; exit 1; }
+done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/sktest-deb-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -39,7 +46,7 @@ step() {  # step LOG COMMAND...: runs it, showing its log only when it fails
 
 step configure.log cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX=/usr -DSCROLLKIT_DEB_BUILDFLAGS=ON -DSCROLLKIT_TESTS=OFF \
-  -DSCROLLKIT_BENCH=OFF
+  -DSCROLLKIT_BENCH=OFF -DSCROLLKIT_SITE=ON
 step build.log cmake --build "$build" -j "$(nproc)"
 rm -f "$build"/scrollkit_*.deb
 step cpack.log bash -c "cd '$build' && cpack -G DEB"
@@ -61,8 +68,11 @@ expected=(bin/scrollkit share/scrollkit/FONT000.GLY share/scrollkit/FONT000.PAL
   share/bash-completion/completions/scrollkit
   share/metainfo/io.github.scrollkit.scrollkit.metainfo.xml
   share/doc/scrollkit/copyright share/doc/scrollkit/changelog.gz libexec/scrollkit/edit-font
-  libexec/scrollkit/scrollkit-window.so libexec/scrollkit/scrollkit-video.so)
-for program in "${programs[@]}"; do expected+=("libexec/scrollkit/$program"); done
+  libexec/scrollkit/scrollkit-window.so libexec/scrollkit/scrollkit-video.so
+  share/scrollkit/site/index.html share/mime/packages/scrollkit.xml)
+for program in "${programs[@]}"; do
+  expected+=("libexec/scrollkit/$program" "share/scrollkit/site/$program.html")
+done
 for size in 16 22 24 32 48 64 128 256; do
   for icon in scrollkit-play scrollkit-glyedit; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$icon.png")
@@ -76,6 +86,7 @@ for size in 16 22 24 32 48 64 128 256; do
   got=$(identify -format '%wx%h' "$usr/share/icons/hicolor/${size}x${size}/apps/scrollkit-play.png" 2>/dev/null || true)
   [[ $got == "${size}x${size}" ]] || fail "the ${size}px icon is $got"
 done
+dpkg-deb -f "$deb" Recommends | grep -q 'bash-completion' || fail "Recommends names no bash-completion"
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2' || fail "Depends (from shlibdeps) names no libsdl2"
 dpkg-deb -f "$deb" Depends | grep -q 'libavcodec' ||
   fail "Depends (from shlibdeps) names no libavcodec (the video module's)"
@@ -103,6 +114,12 @@ mkdir -p "$elsewhere"
 (cd "$elsewhere" && "$scrollkit" run --headless --frames 10 --video "$work/simple.mp4" simple) ||
   fail "scrollkit run --headless --video from the unpacked root"
 [[ -s $work/simple.mp4 ]] || fail "the headless run wrote no video"
+# A page of a show, from the site the package ships.
+cp "$source/docs/shows/scrollkit.show" "$elsewhere/"
+(cd "$elsewhere" && "$scrollkit" page scrollkit.show -o "$work/scrollkit.html") ||
+  fail "scrollkit page from the unpacked root"
+grep -q 'const SCROLLKIT_SHOW = {"name":"scrollkit","effect":"colwave"' "$work/scrollkit.html" 2>/dev/null ||
+  fail "the page made from the unpacked root holds no show"
 
 # ---- Man pages, desktop entries, metainfo, completion ------------------------
 for page in man1/scrollkit.1.gz man6/scrollkit-programs.6.gz; do
@@ -111,8 +128,22 @@ for page in man1/scrollkit.1.gz man6/scrollkit-programs.6.gz; do
   [[ -s $work/man.err ]] && fail "man -l $page warns: $(cat "$work/man.err")"
   grep -q "scrollkit" <<<"$text" || fail "man -l $page shows no scrollkit"
 done
-man -l -P cat "$usr/share/man/man1/scrollkit.1.gz" 2>/dev/null | grep -q 'gallery' ||
-  fail "scrollkit(1) lacks the commands of --help"
+# scrollkit(1) carries every command of the command tree with its options.
+manual=$(MANWIDTH=80 man -l -P cat "$usr/share/man/man1/scrollkit.1.gz" 2>/dev/null)
+commands=$("$scrollkit" --help | sed -n '/^Subcommands:/,/^$/{/^  [a-z]/s/^  \([a-z-]*\).*/\1/p}')
+[[ -n $commands ]] || fail "scrollkit --help lists no commands"
+for command in $commands; do
+  grep -q "^   scrollkit $command\$" <<<"$manual" || fail "scrollkit(1) has no section for $command"
+  subcommands=$("$scrollkit" "$command" --help | sed -n '/^Subcommands:/,/^$/{/^  [a-z]/s/^  \([a-z-]*\).*/\1/p}')
+  for subcommand in $subcommands; do
+    grep -q "^   scrollkit $command $subcommand\$" <<<"$manual" ||
+      fail "scrollkit(1) has no section for $command $subcommand"
+  done
+done
+grep -q -- '--video-fps' <<<"$manual" || fail "scrollkit(1) lacks run's options (--video-fps)"
+for section in "SHOW FILES" EXAMPLES FILES; do
+  grep -q "^$section" <<<"$manual" || fail "scrollkit(1) has no $section section"
+done
 man -l -P cat "$usr/share/man/man6/scrollkit-programs.6.gz" 2>/dev/null | grep -q 'Alt+S' ||
   fail "scrollkit-programs(6) lacks the editor's keys"
 if command -v desktop-file-validate >/dev/null; then
@@ -135,6 +166,7 @@ completion=$(cd "$usr/share/scrollkit" && PATH=$usr/bin:$PATH bash -c '
   complete_words scrollkit play sh
   complete_words scrollkit new x.show --effect co
   complete_words scrollkit run --vid
+  complete_words scrollkit run ""
 ' - "$usr/share/bash-completion/completions/scrollkit")
 mapfile -t lines <<<"$completion"
 for command in run play new page font palette gallery --version; do
@@ -148,6 +180,27 @@ done
 [[ ${lines[5]} == colwave ]] || fail "completion of new's effects: ${lines[5]}"
 [[ " ${lines[6]} " == *" --video "* && " ${lines[6]} " == *" --video-fps "* ]] ||
   fail "completion of run's options: ${lines[6]}"
+for program in "${programs[@]}"; do
+  [[ " ${lines[7]} " == *" $program "* ]] || fail "completion of run's program lacks $program: ${lines[7]}"
+done
+# The file types the desktop entries open.
+if command -v update-mime-database >/dev/null; then
+  mime=$work/mime
+  mkdir -p "$mime/packages"
+  cp "$usr/share/mime/packages/scrollkit.xml" "$mime/packages/"
+  update-mime-database "$mime" || fail "update-mime-database rejects scrollkit.xml"
+  for type in x-scrollkit-font x-scrollkit-show; do
+    [[ -f $mime/application/$type.xml ]] || fail "the file types lack application/$type"
+  done
+else
+  fail "update-mime-database is not installed (shared-mime-info)"
+fi
+grep -q '^MimeType=application/x-scrollkit-show;' "$usr/share/applications/scrollkit-play.desktop" ||
+  fail "the tour's desktop entry opens no show"
+grep -q '^Exec=.*scrollkit play %f$' "$usr/share/applications/scrollkit-play.desktop" ||
+  fail "the tour's desktop entry takes no file"
+grep -q '^MimeType=application/x-scrollkit-font;' "$usr/share/applications/scrollkit-glyedit.desktop" ||
+  fail "the editor's desktop entry opens no font"
 
 # ---- Hardened binaries that link system libraries only -----------------------
 # Every ELF file of the package, whatever programs it holds.

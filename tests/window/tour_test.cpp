@@ -254,6 +254,38 @@ TEST_F(TourWindowTest, KeysReachGlyeditAsInItsOwnWindow) {
   EXPECT_EQ(sktest::ReadBytes(toured / "FONT000.GLY"), saved_own);
 }
 
+// Without --font the editor edits FONT000 in the user's fonts folder, copied
+// there from the pack first; what Alt+S saves stays there, and the next
+// tour edits it again instead of a fresh copy.
+TEST_F(TourWindowTest, TheEditorSavesIntoTheUsersFontsFolder) {
+  const fs::path data_home = folder_ / "data";
+  const fs::path fonts = data_home / "scrollkit" / "fonts";
+  const auto original = sktest::ReadBytes(sktest::BuildDir() / "FONT000.GLY");
+  const auto edit = [&](const std::string& keys) {
+    WindowedProgram tour(*server_, "scrollkit", folder_.path(),
+                         {"XDG_DATA_HOME=" + data_home.string()}, {"play"});
+    const std::string window = tour.WaitForWindow();
+    ASSERT_FALSE(window.empty()) << tour.ErrorOutput();
+    ASSERT_TRUE(TitleBecomes(window, "scrollkit tour")) << Title(window);
+    Type(window, "key Down Down Right Right Right Return");
+    ASSERT_TRUE(WaitUntil([&] { return Title(window).starts_with("scrollkit tour - glyedit"); }))
+        << Title(window) << tour.ErrorOutput();
+    Type(window, keys);
+    ASSERT_TRUE(TitleBecomes(window, "scrollkit tour")) << Title(window);
+    Type(window, "key Escape");
+    ASSERT_EQ(tour.WaitForExit(kPatience), 0) << tour.ErrorOutput();
+  };
+  edit("key space Next Insert Right Insert alt+s Escape");
+  const auto saved = sktest::ReadBytes(fonts / "FONT000.GLY");
+  EXPECT_NE(saved, original) << "the save did not reach " << fonts;
+  EXPECT_EQ(sktest::ReadBytes(fonts / "FONT000.PAL"),
+            sktest::ReadBytes(sktest::BuildDir() / "FONT000.PAL"));
+  EXPECT_EQ(sktest::ReadBytes(sktest::BuildDir() / "FONT000.GLY"), original)
+      << "the pack's own font changed";
+  edit("key space Escape");
+  EXPECT_EQ(sktest::ReadBytes(fonts / "FONT000.GLY"), saved) << "the saved font was copied over";
+}
+
 TEST_F(TourWindowTest, WithFramesEachDemoEndsByItselfAndTheTourAfterTheLast) {
   WindowedProgram tour(*server_, "scrollkit", folder_.path(), {},
                        {"play", "--frames", "20", "simple", "sinestrip"});

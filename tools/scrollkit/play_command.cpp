@@ -273,7 +273,10 @@ void AddPlayCommand(CLI::App& app) {
   play->add_flag("--headless", options->headless, "No window and no sound (needs --frames)");
   play->add_flag("--loop", options->loop, "The demos in turn for ever, until Escape (no menu)");
   AddAllowOutsideFlag(*play, options->allow_outside);
-  play->add_option("--font", options->font, "The font glyedit edits (default: a copy of FONT000)")
+  play->add_option("--font", options->font,
+                   "The font glyedit edits (default: FONT000 in ~/.local/share/scrollkit/fonts, "
+                   "copied there "
+                   "from the pack when absent)")
       ->type_name("FONT");
   play->add_option("PROGRAM", options->programs,
                    "Play these programs (default: the menu), or one show file (NAME.show)")

@@ -13,10 +13,10 @@
 #include <optional>
 #include <vector>
 
-#include "tools/shared/scratch_folder.h"
 #include "tools/tour/canvas.h"
 #include "tools/tour/menu.h"
 #include "tools/tour/session.h"
+#include "tools/tour/user_fonts.h"
 #include "vpc/base/exit_status.h"
 #include "vpc/base/screen_geometry.h"
 #include "vpc/capture/screenshot.h"
@@ -99,8 +99,46 @@ class Tour {
   std::string MenuNote() const {
     if (!note_.empty()) return note_;
     if (Name(chosen_) != "glyedit") return {};
-    return o_.font.empty() ? std::string("edits a copy of ") + kPackFont + ", Esc leaves it"
-                           : "edits " + o_.font.string() + ", Alt+S saves";
+    fs::path font = o_.font;
+    if (font.empty()) {
+      std::string ignored;  // the editor's start tells it
+      const std::optional<fs::path> folder = UserFontsFolder(ignored);
+      if (!folder) return {};
+      font = *folder / kPackFont;
+    }
+    return "edits " + ShortPath(font) + ", Alt+S saves";
+  }
+
+  // What glyedit edits (no extension): the --font, or else the pack's font
+  // in the user's own fonts folder, copied there first if absent, so that
+  // what Alt+S saves is kept.
+  std::optional<fs::path> EditedFont(std::string& error) const {
+    if (!o_.font.empty()) return o_.font;
+    const std::optional<fs::path> folder = UserFontsFolder(error);
+    if (!folder || !ProvideUserFont(o_.data, *folder, kPackFont, error)) return std::nullopt;
+    return *folder / kPackFont;
+  }
+
+  struct EditedFile {
+    fs::path font;  // no extension
+    std::optional<fs::file_time_type> stamp;
+  };
+  static std::optional<fs::file_time_type> Stamp(const fs::path& font) {
+    std::error_code failed;
+    const fs::file_time_type time = fs::last_write_time(fs::path(font).concat(".GLY"), failed);
+    return failed ? std::nullopt : std::optional(time);
+  }
+
+  // After the editor: where a save went, on the console and the menu.
+  void TellWhereTheFontWent() {
+    if (!edited_) return;
+    const EditedFile edited = *edited_;
+    edited_.reset();
+    const std::optional<fs::file_time_type> stamp = Stamp(edited.font);
+    if (!stamp || stamp == edited.stamp) return;
+    const std::string where = ShortPath(fs::path(edited.font).concat(".GLY"));
+    std::cout << "scrollkit play: glyedit saved " << where << "\n" << std::flush;
+    note_ = "saved " + where;
   }
 
   void Start(int index) {
@@ -117,27 +155,14 @@ class Tour {
     request.config.frames = o_.frames;
     request.config.capture_dir = o_.capture.string();
     request.config.show = o_.show;
-    scratch_.reset();
+    edited_.reset();
     if (request.name == "glyedit") {
-      if (!o_.font.empty()) {
-        request.folder = o_.font.parent_path();
-        request.args = {o_.font.filename().string()};
-      } else {
-        // glyedit edits a copy, so the pack's font stays as it is.
-        scratch_ = std::make_unique<tools::ScratchFolder>("scrollkit-tour");
-        if (!scratch_->made()) return Stopped(request.name, scratch_->error());
-        std::error_code failed;
-        for (const char* ending : {".GLY", ".PAL"}) {
-          const std::string file = std::string(kPackFont) + ending;
-          fs::copy_file(o_.data / file, scratch_->path() / file, failed);
-          if (failed) break;
-        }
-        if (failed)
-          return Stopped(request.name,
-                         "cannot copy " + std::string(kPackFont) + ": " + failed.message());
-        request.folder = scratch_->path();
-        request.args = {kPackFont};
-      }
+      std::string error;
+      const std::optional<fs::path> font = EditedFont(error);
+      if (!font) return Stopped(request.name, error);
+      request.folder = font->parent_path();
+      request.args = {font->filename().string()};
+      edited_ = EditedFile{*font, Stamp(*font)};
     }
     std::cout << "scrollkit play: " << request.name << "\n" << std::flush;
     std::string error;
@@ -344,8 +369,8 @@ class Tour {
     const std::string name = session_->name();
     const std::string last_line = session_->LastLine();
     session_.reset();
-    scratch_.reset();
     window_.StopTone();
+    TellWhereTheFontWent();
     if (quitting_) {
       done_ = true;
       return;
@@ -412,7 +437,7 @@ class Tour {
   int current_ = 0;
   std::string note_;
   std::unique_ptr<Session> session_;
-  std::unique_ptr<tools::ScratchFolder> scratch_;
+  std::optional<EditedFile> edited_;  // the font glyedit edits, as it was
   vpc::MachineState state_;
   std::string caption_;
   Clock::time_point started_;

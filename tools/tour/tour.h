@@ -24,7 +24,8 @@ struct TourOptions {
   bool menu = false;           // open on the menu; back to it after a program
   bool loop = false;           // the demos in turn for ever, until Escape
   std::uint64_t frames = 0;    // each demo ends after frame N (0: at a key)
-  std::filesystem::path font;  // what glyedit edits (no extension); empty: a copy of FONT000
+  std::filesystem::path font;  // what glyedit edits (no extension); empty: FONT000 in the
+                               // user's fonts folder (user_fonts.h)
   vpc::ShowSubstitution show;  // a show's text and files for the programs (scrollkit play X.show)
   // A signalfd of SIGINT, SIGTERM and SIGHUP (blocked): one of them closes
   // the tour as its window's close does. -1: none.
