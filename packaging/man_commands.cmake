@@ -5,13 +5,13 @@
 # scrollkit(1) carries every command's options and follows the command tree.
 cmake_minimum_required(VERSION 3.25)
 
-# The names under "Subcommands:" in a --help text.
+# The names under "Commands:" in a --help text.
 function(subcommands_of text result)
   string(REPLACE "\n" ";" lines "${text}")
   set(names)
   set(inside FALSE)
   foreach(line IN LISTS lines)
-    if(line MATCHES "^Subcommands:")
+    if(line MATCHES "^Commands:")
       set(inside TRUE)
     elseif(inside AND line MATCHES "^  ([a-z][a-z0-9-]*)")
       list(APPEND names ${CMAKE_MATCH_1})
@@ -88,7 +88,7 @@ if(NOT status EQUAL 0)
 endif()
 subcommands_of("${top}" commands)
 if(NOT commands)
-  message(FATAL_ERROR "scrollkit --help lists no commands under \"Subcommands:\"")
+  message(FATAL_ERROR "scrollkit --help lists no commands under \"Commands:\"")
 endif()
 file(WRITE ${OUTPUT} "[COMMANDS]\nEach command's options, as\n.B scrollkit\n.I COMMAND\n"
                      ".B \\-\\-help\nprints them.\n")

@@ -130,11 +130,11 @@ for page in man1/scrollkit.1.gz man6/scrollkit-programs.6.gz; do
 done
 # scrollkit(1) carries every command of the command tree with its options.
 manual=$(MANWIDTH=80 man -l -P cat "$usr/share/man/man1/scrollkit.1.gz" 2>/dev/null)
-commands=$("$scrollkit" --help | sed -n '/^Subcommands:/,/^$/{/^  [a-z]/s/^  \([a-z-]*\).*/\1/p}')
+commands=$("$scrollkit" --help | sed -n '/^Commands:/,/^$/{/^  [a-z]/s/^  \([a-z-]*\).*/\1/p}')
 [[ -n $commands ]] || fail "scrollkit --help lists no commands"
 for command in $commands; do
   grep -q "^   scrollkit $command\$" <<<"$manual" || fail "scrollkit(1) has no section for $command"
-  subcommands=$("$scrollkit" "$command" --help | sed -n '/^Subcommands:/,/^$/{/^  [a-z]/s/^  \([a-z-]*\).*/\1/p}')
+  subcommands=$("$scrollkit" "$command" --help | sed -n '/^Commands:/,/^$/{/^  [a-z]/s/^  \([a-z-]*\).*/\1/p}')
   for subcommand in $subcommands; do
     grep -q "^   scrollkit $command $subcommand\$" <<<"$manual" ||
       fail "scrollkit(1) has no section for $command $subcommand"
