@@ -366,6 +366,11 @@ void Editor::HandlePointer(const EditEvent& event) {
   buttons_ = event.buttons;
   const bool on_canvas = ToGlyph(event.x, event.y, gx, gy);
   if (gx != old_gx || gy != old_gy || pressed != 0 || released != 0) dirty_ = true;
+  // Moving over the canvas gives the status line back to the pointer; a
+  // question waits for its answer.
+  if (on_canvas && (gx != old_gx || gy != old_gy) && pending_ == Pending::kNone &&
+      !offering_recovery_ && input_ == Input::kNone)
+    message_.clear();
   if (drag_ == Drag::kNone) dirty_ = dirty_ || event.x >= layout::kPanelX;
 
   if (event.wheel != 0) {
