@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "tools/edit/editor.h"
+#include "tools/scrollkit/launch.h"
+#include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/usage.h"
 #include "tools/shared/failure.h"
 #include "tools/shared/input_file.h"
@@ -26,6 +28,9 @@ namespace scrollkit {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The window front, an executable of its own (tools/editwindow/).
+constexpr std::string_view kEditWindow = "scrollkit-edit";
 
 struct EditOptions {
   std::string file;
@@ -323,10 +328,21 @@ vpc::Picture ToPicture(const std::vector<std::uint32_t>& pixels) {
 
 void RunEdit(const EditOptions& options) {
   if (!options.headless) {
-    throw tools::Failure(
-        "this build has no window for the editor yet; --headless --script FILE replays a "
-        "script of events",
-        vpc::exit_status::kNoWindow);
+    if (!options.script.empty() || !options.png.empty())
+      throw UsageFailure("edit", "--script and --png go with --headless");
+    const PackLayout layout = FindPackLayout();
+    const std::optional<fs::path> window = FindProgram(layout, kEditWindow);
+    if (!window) {
+      throw tools::Failure("the editor's window " + std::string(kEditWindow) + " is not in " +
+                               layout.programs.string(),
+                           vpc::exit_status::kNotFound);
+    }
+    Launch launch;
+    launch.executable = *window;
+    if (!options.file.empty()) launch.args.push_back(options.file);
+    const int status = RunToEnd(launch);
+    if (status != 0) throw tools::SilentStop(status);
+    return;
   }
   if (options.script.empty()) throw UsageFailure("edit", "--headless needs --script FILE");
   if (!options.png.empty()) {
@@ -359,7 +375,8 @@ void AddEditCommand(CLI::App& app) {
   command->add_option("FILE", options->file,
                       "The font (NAME.GLY; its palette is NAME.PAL beside it); none: a new font");
   command->add_flag("--headless", options->headless,
-                    "No window: replay --script, write --png, perform the saves it asks for");
+                    "No window: replay --script, write --png, perform the saves it asks for "
+                    "(without it the editor opens its window)");
   command->add_option("--script", options->script, "The events to replay (see below)");
   command->add_option("--png", options->png, "Where the final picture (640x480) goes");
   command->add_option("--recovery-folder", options->recovery_folder,
