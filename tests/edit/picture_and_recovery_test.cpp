@@ -130,3 +130,28 @@ INSTANTIATE_TEST_SUITE_P(Rows, EditBadInput, ::testing::ValuesIn(BadInputCases()
 
 }  // namespace
 }  // namespace edittest
+
+namespace edittest {
+namespace {
+
+// A BMFont descriptor opens through font import's code, and saving it under
+// the .GLY name offered gives what `scrollkit font import` writes.
+TEST(EditForeignFont, BmFontOpensAsFontImportMakesIt) {
+  const EditFolder folder;
+  const auto scrollkit = [&](const std::vector<std::string>& args) {
+    const sktest::RunResult run = sktest::RunScrollkit(args, folder.Work());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+  };
+  scrollkit({"font", "export", kFontFile, kPaletteFile, "-o", "Out.fnt"});
+  scrollkit({"font", "import", "Out.fnt", "-o", "Ref.GLY", "--palette-out", "Ref.PAL"});
+  const EditRun run = folder.Edit("key Enter\n", "", "Out.fnt");
+  ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
+  EXPECT_EQ(run.Status(), "Saved Out.GLY");
+  EXPECT_EQ(sktest::ReadBytes(folder.Work() / "Out.GLY"),
+            sktest::ReadBytes(folder.Work() / "Ref.GLY"));
+  EXPECT_EQ(sktest::ReadBytes(folder.Work() / "Out.PAL"),
+            sktest::ReadBytes(folder.Work() / "Ref.PAL"));
+}
+
+}  // namespace
+}  // namespace edittest

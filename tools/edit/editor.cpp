@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "tools/edit/foreign_font.h"
 #include "tools/fontlib/input_file.h"
 #include "tools/shared/failure.h"
 #include "tools/shared/input_file.h"
@@ -639,6 +640,21 @@ void Editor::NewFont() {
 
 bool Editor::OpenFile(const fs::path& path) {
   try {
+    if (IsForeignFont(path)) {
+      // Not saved over anything: the font gets its .GLY name when it is saved.
+      model_ = ImportForeignFont(path);
+      model_.MarkUnsaved(model_.palette());
+      path_.reset();
+      recovery_written_ = false;
+      code_ = model_.HasGlyph('A') ? 'A' : ' ';
+      colour_ = 1;
+      selection_.reset();
+      FitView();
+      input_ = Input::kSaveAs;
+      input_text_ = fs::path(path).replace_extension(".GLY").string();
+      Say("Imported " + path.string());
+      return true;
+    }
     const std::vector<std::uint8_t> font = tools::ReadFileBytes(path.string(), fontlib::kFontInput);
     const fs::path palette_path = fontmodel::PalettePathFor(path);
     std::error_code error;
