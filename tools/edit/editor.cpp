@@ -399,9 +399,7 @@ void Editor::HandlePointer(const EditEvent& event) {
   }
   if (drag_ != Drag::kNone) {
     DragCanvas(gx, gy);
-    const std::uint8_t held = drag_value_ == 0 && tool_ != Tool::kEraser ? EditEvent::kRightButton
-                                                                         : EditEvent::kLeftButton;
-    if ((released & held) != 0 || event.buttons == 0) ReleaseCanvas();
+    if ((released & drag_button_) != 0 || event.buttons == 0) ReleaseCanvas();
     return;
   }
   if (pressed == 0) return;
@@ -457,6 +455,7 @@ void Editor::PressCanvas(const EditEvent& event, int gx, int gy) {
   }
   const std::uint8_t value = tool_ == Tool::kEraser || !left ? 0 : colour_;
   drag_value_ = value;
+  drag_button_ = left ? EditEvent::kLeftButton : EditEvent::kRightButton;
   start_gx_ = last_gx_ = gx;
   start_gy_ = last_gy_ = gy;
   switch (tool_) {

@@ -167,6 +167,7 @@ class Editor {
   std::uint8_t buttons_ = 0;
   Drag drag_ = Drag::kNone;
   std::uint8_t drag_value_ = 0;
+  std::uint8_t drag_button_ = 0;  // the button whose release ends the drag
   bool drag_filled_ = false;
   int start_gx_ = 0, start_gy_ = 0, last_gx_ = 0, last_gy_ = 0;
   int pan_x_ = 0, pan_y_ = 0;
