@@ -178,9 +178,18 @@ TEST_P(ScriptedEdit, SavesTheExpectedBytes) {
   EXPECT_TRUE(folder.StateListing().empty());
 }
 
-TEST_P(ScriptedEdit, SavesWhatGlyeditSavesForTheSameEdit) {
+// The rows glyedit can make from its keys.
+std::vector<EditCase> GlyeditCases() {
+  std::vector<EditCase> cases;
+  for (EditCase& c : EditCases())
+    if (!c.glyedit_keys.empty()) cases.push_back(std::move(c));
+  return cases;
+}
+
+class ScriptedEditAsGlyedit : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(ScriptedEditAsGlyedit, SavesWhatGlyeditSavesForTheSameEdit) {
   const EditCase& c = GetParam();
-  if (c.glyedit_keys.empty()) GTEST_SKIP() << "glyedit cannot make this edit";
   const EditFolder ours;
   ASSERT_EQ(ours.Edit(c.script + "key Ctrl+S\n").result.exit_code, 0);
   const EditFolder theirs;
@@ -189,10 +198,13 @@ TEST_P(ScriptedEdit, SavesWhatGlyeditSavesForTheSameEdit) {
   EXPECT_EQ(ours.Font(), theirs.Font());
 }
 
-INSTANTIATE_TEST_SUITE_P(Edits, ScriptedEdit, ::testing::ValuesIn(EditCases()),
-                         [](const ::testing::TestParamInfo<EditCase>& param_info) {
-                           return param_info.param.name;
-                         });
+std::string CaseName(const ::testing::TestParamInfo<EditCase>& param_info) {
+  return param_info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, ScriptedEdit, ::testing::ValuesIn(EditCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Edits, ScriptedEditAsGlyedit, ::testing::ValuesIn(GlyeditCases()),
+                         CaseName);
 
 }  // namespace
 }  // namespace edittest
