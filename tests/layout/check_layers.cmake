@@ -10,7 +10,8 @@
 #     request and key names, never the machine itself, a host or the boot code;
 #     the tour's window (tools/tour/) also the machine's clock and key table,
 #     the screenshot and text cursor, its link (vpc/hosts/tour/tour_link.h)
-#     and its window (vpc/hosts/sdl/tour_window.h);
+#     and its window (vpc/hosts/sdl/tour_window.h); the mouse editor's
+#     window front (tools/editwindow/) the tools' headers and that window;
 #   - the browser build's stand-ins for libpng and giflib (web/) include
 #     nothing of vpc/;
 #   - only vpc/hosts/sdl/ (and the window host's own tests) include SDL, only
@@ -39,6 +40,8 @@ set(allowed_tool
 set(allowed_tour_tool
     ${allowed_tool} "vpc/core/clock.h" "vpc/core/pc_keys.h" "vpc/capture/screenshot.h"
     "vpc/capture/text_cursor.h" "vpc/hosts/tour/tour_link.h" "vpc/hosts/sdl/tour_window.h")
+# The mouse editor's window front: the tools' headers and the tour's window.
+set(allowed_edit_window ${allowed_tool} "vpc/hosts/sdl/tour_window.h")
 set(allowed_web_compat "")
 
 # What the programs may not include or call: the C library's and the
@@ -62,7 +65,7 @@ function(layer_of file out)
   set(rules
       "vpc/base/=base" "vpc/core/=core" "vpc/capture/=capture" "vpc/hosts/sdl/=sdl"
       "vpc/hosts/web/=web" "vpc/hosts/tour/=tour" "vpc/hosts/=hosts" "vpc/runner/=runner"
-      "kit/=program" "demos/=program" "editor/=program" "tools/tour/=tour_tool" "tools/=tool"
+      "kit/=program" "demos/=program" "editor/=program" "tools/tour/=tour_tool" "tools/editwindow/=edit_window" "tools/=tool"
       "web/=web_compat")
   foreach(rule ${rules})
     string(REPLACE "=" ";" parts ${rule})

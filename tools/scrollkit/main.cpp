@@ -9,6 +9,7 @@
 #include <new>
 
 #include "tools/scrollkit/command_words.h"
+#include "tools/scrollkit/edit_command.h"
 #include "tools/scrollkit/font_command.h"
 #include "tools/scrollkit/font_copy_command.h"
 #include "tools/scrollkit/font_interchange_command.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   scrollkit::AddFontInterchangeCommands(*app.get_subcommand("font"));
   scrollkit::AddPaletteCommand(app);
   scrollkit::AddGalleryCommand(app);
+  scrollkit::AddEditCommand(app);
 
   scrollkit::AddFontCopyCommand(*app.get_subcommand("font"));
   scrollkit::UseThePacksHelp(app);
