@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/edit/editor.h"
+#include "tools/scrollkit/help_format.h"
 #include "tools/scrollkit/launch.h"
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/usage.h"
@@ -384,18 +385,21 @@ void AddEditCommand(CLI::App& app) {
                       "~/.local/state/scrollkit)");
   command->footer(
       "A script has one event a line ('#' starts a comment):\n"
-      "  key NAME...              keys: a, A, [, Esc, F1, Del, Ctrl+S, Ctrl+Shift+Z, Alt+Left\n"
-      "  type TEXT                the rest of the line, one key a character\n"
-      "  move X Y [MODS]          the pointer\n"
+      "  key NAME...        keys: a, A, [, Esc, F1, Del, Ctrl+S, Ctrl+Shift+Z, Alt+Left\n"
+      "  type TEXT          the rest of the line, one key a character\n"
+      "  move X Y [MODS]    the pointer\n"
       "  press|release|click X Y BUTTON [MODS]   BUTTON left, right or middle\n"
       "  drag X1 Y1 X2 Y2 BUTTON [MODS]          press, move step by step, release\n"
       "  wheel X Y STEPS [MODS]   positive zooms in\n"
-      "  wait MS                  the editor's clock moves on (the recovery copy)\n"
-      "  close                    the window's close button\n"
-      "  hold                     stop here until the process is ended\n"
-      "X and Y are pixels of the 640x480 picture, or gN: the middle of glyph pixel N in the\n"
-      "view of the moment. MODS: Shift, Ctrl, Alt. The last status line is printed as\n"
-      "'status: ...'; a file that cannot be opened ends with exit 65 after the script.");
+      "  wait MS            the editor's clock moves on (the recovery copy)\n"
+      "  close              the window's close button\n"
+      "  hold               stop here until the process is ended\n"
+      "X and Y are pixels of the 640x480 picture, or gN: the middle of glyph pixel N in\n"
+      "the view of the moment. MODS: Shift, Ctrl, Alt. The last status line is printed\n"
+      "as 'status: ...'.\n" +
+      ExitStatusHelp("0 ended; 64 a bad command line or script; 65 a file that cannot be "
+                     "opened (after the script); 70 a picture or save that cannot be written; "
+                     "127 the editor's window is not installed."));
   command->callback(Guarded("edit", [options] { RunEdit(*options); }));
 }
 
