@@ -154,9 +154,15 @@ DosboxResult RunInDosbox(const wintest::XServer& server, const fs::path& program
     key("space");  // KEYWAIT.COM takes it: the program starts
     WaitUntil([&] { return VideoBytes(captures) >= enough || gone(); },
               std::chrono::milliseconds(120'000));
-    key("space");
   }
-  result.ended = WaitUntil(gone);
+  // The key that ends the program, again until DOSBox is gone: a key can be
+  // lost while DOSBox is busy.
+  result.ended = result.started && WaitUntil([&] {
+                   if (gone()) return true;
+                   key("space");
+                   return WaitUntil(gone, std::chrono::milliseconds(3000));
+                 });
+  if (!result.started) result.ended = WaitUntil(gone, std::chrono::milliseconds(1000));
   if (!result.ended) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);

@@ -149,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ExportCase{"simple_show", "own.show", kSimpleShow, "OWN.COM"},
                     ExportCase{"sinestrip", "sinestrip", nullptr, "SINE.COM"},
                     // Its own font is too large for a .COM.
-                    ExportCase{"bouncer_exe", "bouncer", nullptr, "BOUNCER.EXE"}),
+                    ExportCase{"bouncer_exe", "bouncer", nullptr, "BOUNCER.EXE"},
+                    ExportCase{"flybar", "flybar", nullptr, "FLYBAR.COM"},
+                    ExportCase{"bars", "bars", nullptr, "BARS.COM"}),
     [](const testing::TestParamInfo<ExportCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kExportable{"simple", "sinestrip", "bouncer"};
+constexpr std::array<std::string_view, 5> kExportable{"simple", "sinestrip", "bouncer", "flybar",
+                                                     "bars"};
 
 // The folder of the pack's data that holds the players' templates.
 constexpr std::string_view kPlayersFolder = "players";
