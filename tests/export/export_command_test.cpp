@@ -132,9 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{
             "run_lower_case_com", {"run", "--headless", "prog.com"}, 64, "run it in DOSBox", true},
         Refusal{"effect_not_available",
-                {"export", "pingpong"},
+                {"export", "colwave"},
                 64,
-                "export of pingpong is not available yet",
+                "export of colwave is not available yet",
                 true},
         Refusal{"editor", {"export", "glyedit"}, 64, "glyedit is no demo", false},
         Refusal{"other_extension",

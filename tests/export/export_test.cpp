@@ -151,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // Its own font is too large for a .COM.
                     ExportCase{"bouncer_exe", "bouncer", nullptr, "BOUNCER.EXE"},
                     ExportCase{"flybar", "flybar", nullptr, "FLYBAR.COM"},
-                    ExportCase{"bars", "bars", nullptr, "BARS.COM"}),
+                    ExportCase{"bars", "bars", nullptr, "BARS.COM"},
+                    ExportCase{"water", "water", nullptr, "WATER.COM"}),
     [](const testing::TestParamInfo<ExportCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
