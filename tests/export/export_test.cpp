@@ -34,10 +34,23 @@ int Cycles() {
 
 struct ExportCase {
   const char* name;
-  const char* input;    // a program, or the show file's name
-  const char* show;     // the show's text, or nullptr
-  const char* program;  // the file export writes
+  const char* input;       // a program, or the show file's name
+  const char* show;        // the show's text, or nullptr
+  const char* program;     // the file export writes
+  bool edge_font = false;  // the show's font is EDGE.GLY (below), written beside it
 };
+
+// A font for the rules at the edges: no space (the blank one takes the
+// size of "A"), no "B", a "C" taller than every strip, a "D" 0 pixels wide.
+void WriteEdgeFont(const sktest::TempDir& dir) {
+  sktest::WriteBytes(dir / "EDGE.GLY", sktest::FontFileBytes({sktest::NumberedGlyph('A', 6, 12, 1),
+                                                              sktest::NumberedGlyph('C', 5, 70, 9),
+                                                              {'D', 0, 5, {}}}));
+  std::vector<std::uint8_t> palette(768);
+  for (std::size_t i = 0; i < palette.size(); ++i)
+    palette[i] = static_cast<std::uint8_t>(i * 7 % 64);
+  sktest::WriteBytes(dir / "EDGE.PAL", palette);
+}
 
 void PrintTo(const ExportCase& row, std::ostream* out) {
   *out << row.name;
@@ -83,6 +96,7 @@ TEST_P(ExportInDosbox, EveryRecordedFrameIsTheHeadlessRunsFrameOfTheSameRetrace)
   }
   sktest::TempDir dir;
   std::string input = row.input;
+  if (row.edge_font) WriteEdgeFont(dir);
   if (row.show != nullptr) {
     sktest::WriteBytes(dir / input,
                        std::vector<std::uint8_t>(row.show, row.show + std::strlen(row.show)));
@@ -143,6 +157,11 @@ TEST_P(ExportInDosbox, EveryRecordedFrameIsTheHeadlessRunsFrameOfTheSameRetrace)
 constexpr char kSimpleShow[] =
     "effect = \"simple\"\ntext = \"EXPORTED TO DOS... 0123456789 !?  \"\nfont = \"FONT003.GLY\"\n";
 
+// Codes without a glyph (B, lower case, beyond the font's range) take one
+// column; a missing space is blank and as large as "A".
+#define EDGE_SHOW(effect) \
+  "effect = \"" effect "\"\ntext = \"A BCD abc AAC \\u007f \"\nfont = \"EDGE.GLY\"\n"
+
 INSTANTIATE_TEST_SUITE_P(
     Effects, ExportInDosbox,
     testing::Values(ExportCase{"simple", "simple", nullptr, "SIMPLE.COM"},
@@ -152,7 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ExportCase{"bouncer_exe", "bouncer", nullptr, "BOUNCER.EXE"},
                     ExportCase{"flybar", "flybar", nullptr, "FLYBAR.COM"},
                     ExportCase{"bars", "bars", nullptr, "BARS.COM"},
-                    ExportCase{"water", "water", nullptr, "WATER.COM"}),
+                    ExportCase{"water", "water", nullptr, "WATER.COM"},
+                    ExportCase{"simple_edges", "edge.show", EDGE_SHOW("simple"), "EDGE.COM", true},
+                    ExportCase{"bouncer_edges", "edge.show", EDGE_SHOW("bouncer"), "EDGE.COM",
+                               true},
+                    ExportCase{"flybar_edges", "edge.show", EDGE_SHOW("flybar"), "EDGE.COM", true},
+                    ExportCase{"water_edges", "edge.show", EDGE_SHOW("water"), "EDGE.COM", true}),
     [](const testing::TestParamInfo<ExportCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

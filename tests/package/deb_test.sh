@@ -56,6 +56,7 @@ usr=$root/usr
 # ---- The files, where the install layout puts them ---------------------------
 programs=(simple sinestrip bouncer linked pingpong colwave flybar bars water showtext glyedit)
 expected=(bin/scrollkit share/scrollkit/FONT000.GLY share/scrollkit/FONT000.PAL
+  share/scrollkit/players/simple.tpl
   share/applications/scrollkit-play.desktop share/applications/scrollkit-glyedit.desktop
   share/man/man1/scrollkit.1.gz share/man/man6/scrollkit-programs.6.gz
   share/bash-completion/completions/scrollkit
@@ -102,6 +103,10 @@ mkdir -p "$elsewhere"
 (cd "$elsewhere" && "$scrollkit" run --headless --frames 10 --video "$work/simple.mp4" simple) ||
   fail "scrollkit run --headless --video from the unpacked root"
 [[ -s $work/simple.mp4 ]] || fail "the headless run wrote no video"
+# A DOS program, made from the players' templates the package ships.
+(cd "$elsewhere" && "$scrollkit" export simple -o "$work/SIMPLE.COM") ||
+  fail "scrollkit export simple from the unpacked root"
+[[ -s $work/SIMPLE.COM ]] || fail "scrollkit export wrote no SIMPLE.COM"
 
 # ---- Man pages, desktop entries, metainfo, completion ------------------------
 for page in man1/scrollkit.1.gz man6/scrollkit-programs.6.gz; do
