@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kExportable{"simple", "sinestrip", "bouncer", "flybar",
-                                                     "bars",   "water"};
+constexpr std::array<std::string_view, 6> kExportable{"simple", "sinestrip", "bouncer",
+                                                      "flybar", "bars",      "water"};
 
 // The folder of the pack's data that holds the players' templates.
 constexpr std::string_view kPlayersFolder = "players";
