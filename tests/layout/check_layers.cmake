@@ -16,7 +16,8 @@
 #     nothing of vpc/;
 #   - only vpc/hosts/sdl/ (and the window host's own tests) include SDL, only
 #     vpc/hosts/web/ includes Emscripten, only the video module vpc/capture/video/
-#     (and the video tests' decoder) includes libav*.
+#     (and the decoders of the video tests and of the DOSBox captures)
+#     includes libav*.
 # And the programs' forbidden list: kit, demos and editor reach the PC only
 # through vpc/pc.h, so they include none of the C library's I/O, process,
 # environment, allocation, time or randomness headers and call none of those
@@ -115,7 +116,8 @@ foreach(file ${sources})
     if(line MATCHES "[<\"](libav[^>\"]*)[>\"]")
       string(FIND "${file}" "vpc/capture/video/" in_video)
       string(FIND "${file}" "tests/recording/video_decode" in_decoder)
-      if(NOT in_video EQUAL 0 AND NOT in_decoder EQUAL 0)
+      string(FIND "${file}" "tests/export/avi_frames" in_capture_decoder)
+      if(NOT in_video EQUAL 0 AND NOT in_decoder EQUAL 0 AND NOT in_capture_decoder EQUAL 0)
         list(APPEND faults "${file}: includes ${CMAKE_MATCH_1} outside vpc/capture/video/")
       endif()
     endif()

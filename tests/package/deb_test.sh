@@ -63,6 +63,7 @@ usr=$root/usr
 # ---- The files, where the install layout puts them ---------------------------
 programs=(simple sinestrip bouncer linked pingpong colwave flybar bars water showtext glyedit)
 expected=(bin/scrollkit share/scrollkit/FONT000.GLY share/scrollkit/FONT000.PAL
+  share/scrollkit/players/simple.tpl
   share/applications/scrollkit-play.desktop share/applications/scrollkit-glyedit.desktop
   share/man/man1/scrollkit.1.gz share/man/man6/scrollkit-programs.6.gz
   share/bash-completion/completions/scrollkit
@@ -120,6 +121,10 @@ cp "$source/docs/shows/scrollkit.show" "$elsewhere/"
   fail "scrollkit page from the unpacked root"
 grep -q 'const SCROLLKIT_SHOW = {"name":"scrollkit","effect":"colwave"' "$work/scrollkit.html" 2>/dev/null ||
   fail "the page made from the unpacked root holds no show"
+# A DOS program, made from the players' templates the package ships.
+(cd "$elsewhere" && "$scrollkit" export simple -o "$work/SIMPLE.COM") ||
+  fail "scrollkit export simple from the unpacked root"
+[[ -s $work/SIMPLE.COM ]] || fail "scrollkit export wrote no SIMPLE.COM"
 
 # ---- Man pages, desktop entries, metainfo, completion ------------------------
 for page in man1/scrollkit.1.gz man6/scrollkit-programs.6.gz; do

@@ -10,6 +10,7 @@
 
 #include "tools/scrollkit/command_words.h"
 #include "tools/scrollkit/edit_command.h"
+#include "tools/scrollkit/export_command.h"
 #include "tools/scrollkit/font_command.h"
 #include "tools/scrollkit/font_copy_command.h"
 #include "tools/scrollkit/font_interchange_command.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   scrollkit::AddPlayCommand(app);
   scrollkit::AddNewCommand(app);
   scrollkit::AddPageCommand(app);
+  scrollkit::AddExportCommand(app);
   scrollkit::AddFontCommand(app);
   scrollkit::AddFontInterchangeCommands(*app.get_subcommand("font"));
   scrollkit::AddPaletteCommand(app);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
@@ -238,7 +239,23 @@ void ChooseFolder(const RunOptions& options, const PackLayout& layout, Launch& l
       "the pack's data folder lacks it: rebuild or reinstall the pack";
 }
 
+// A DOS program (one that `scrollkit export` made, or any other) is no
+// program of the pack: the virtual PC runs the pack's own, not DOS code.
+bool IsDosProgram(const std::string& name) {
+  std::string extension = fs::path(name).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  return extension == ".com" || extension == ".exe";
+}
+
 void Run(RunOptions options) {
+  if (IsDosProgram(options.program)) {
+    throw tools::Failure(options.program +
+                             " is a DOS program, which scrollkit does not run: run it in DOSBox "
+                             "(dosbox " +
+                             options.program + ") or on a PC with VGA",
+                         vpc::exit_status::kUsage);
+  }
   std::optional<LoadedShow> show;
   if (IsShowFile(options.program)) {
     if (!options.args.empty()) throw UsageFailure("run", "a show takes no program arguments");
