@@ -685,3 +685,48 @@ INSTANTIATE_TEST_SUITE_P(Flags, WindowNoSoundTest,
                          [](const ::testing::TestParamInfo<NoSoundCase>& c) {
                            return c.param.name;
                          });
+
+// Another client's window that vanishes before the program answers it (here
+// a drag's position) makes the X server refuse the answer with BadWindow.
+// The program carries on; only --verbose says so.
+struct VanishedCase {
+  const char* name;
+  bool verbose;
+};
+
+void PrintTo(const VanishedCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WindowVanishedTest : public WindowTest, public ::testing::WithParamInterface<VanishedCase> {};
+
+TEST_P(WindowVanishedTest, AnswerToAVanishedWindowLeavesTheProgramRunning) {
+  vpc::RunnerConfig config;
+  config.verbose = GetParam().verbose;
+  WindowedProgram simple(*server_, "simple", folder_.path(), {more::WindowRequest(config)});
+  const std::string window = simple.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  ASSERT_TRUE(wintest::WaitForPicture(*server_, window, 960, 720)) << "the window shows nothing";
+  server_->Run(std::string(X_VANISHED) + " " + window);
+  if (GetParam().verbose) {
+    ASSERT_TRUE(more::WaitForText(simple, "no longer exists")) << simple.ErrorOutput();
+  }
+  EXPECT_TRUE(wintest::ShowsNewPictures(*server_, window, 960, 720, 2)) << simple.ErrorOutput();
+  ASSERT_TRUE(simple.Running()) << simple.ErrorOutput();
+  Type(window, "key space");
+  ASSERT_EQ(simple.WaitForExit(sktest::kGenerousDeadline), 0) << simple.ErrorOutput();
+  const std::string error = simple.ErrorOutput();
+  EXPECT_EQ(error.find("X Error"), std::string::npos) << error;
+  if (GetParam().verbose) {
+    EXPECT_NE(error.find("simple: the X server refused"), std::string::npos) << error;
+  } else {
+    EXPECT_EQ(error, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, WindowVanishedTest,
+                         ::testing::Values(VanishedCase{"Quiet", false},
+                                           VanishedCase{"Verbose", true}),
+                         [](const ::testing::TestParamInfo<VanishedCase>& c) {
+                           return c.param.name;
+                         });

@@ -27,6 +27,7 @@
 #include "vpc/hosts/sdl/keymap.h"
 #include "vpc/hosts/sdl/screen.h"
 #include "vpc/hosts/sdl/stats_log.h"
+#include "vpc/hosts/sdl/x_errors.h"
 
 namespace vpc {
 
@@ -160,6 +161,7 @@ class WindowHost final : public Host {
       setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("cannot start the video");
+    sdl::LetVanishedWindowsPass(program_name_, verbose_);
     // SDL falls back to drivers that show nothing; only a user asks for them.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver_asked && driver != nullptr &&
