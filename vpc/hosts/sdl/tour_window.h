@@ -74,6 +74,9 @@ class TourWindow {
 
  private:
   void RedrawAll();
+  // A kPointer event at the window's point (x, y); outside the window
+  // (`inside` false) at -1, -1.
+  TourEvent PointerEvent(int x, int y, int wheel, bool inside) const;
   bool WaitForInput(int timeout_ms, std::span<pollfd> fds);
   struct Parts;
   std::unique_ptr<Parts> parts_;
