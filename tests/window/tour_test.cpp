@@ -359,4 +359,48 @@ TEST_F(TourWindowTest, ARunTimeErrorShowsItsMessageAndLeadsBackToTheMenu) {
   EXPECT_EQ(tour.WaitForExit(kPatience), 0) << tour.ErrorOutput();
 }
 
+// The menu with the pointer: the entry under it is chosen as the arrows
+// choose (Enter then runs it), and a click runs it at once. At 960 x 720 a
+// pixel of the 640 x 400 menu is 1.5 x 1.8 of the window; the entries are
+// cells of 160 x 100 from row 20, four to a row.
+struct MenuPointerCase {
+  const char* name;
+  int entry;
+  const char* then;  // xdotool's, once the pointer is on the entry
+  const char* runs;
+};
+
+void PrintTo(const MenuPointerCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TourMenuPointerTest : public TourWindowTest,
+                            public ::testing::WithParamInterface<MenuPointerCase> {};
+
+TEST_P(TourMenuPointerTest, TheEntryUnderThePointerIsTheOneThatRuns) {
+  const MenuPointerCase& c = GetParam();
+  WindowedProgram tour(*server_, "scrollkit", folder_.path(), {}, {"play"});
+  const std::string window = tour.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << tour.ErrorOutput();
+  ASSERT_TRUE(TitleBecomes(window, "scrollkit tour")) << Title(window);
+  ASSERT_TRUE(WaitUntil([&] { return Geometry(window) == "960x720"; })) << Geometry(window);
+  const int x = (c.entry % 4) * 160 + 80;
+  const int y = 20 + (c.entry / 4) * 100 + 50;
+  Type(window, "mousemove --window " + window + " " + std::to_string(x * 3 / 2) + " " +
+                   std::to_string(y * 9 / 5));
+  Type(window, c.then);
+  ASSERT_TRUE(TitleBecomes(window, std::string("scrollkit tour - ") + c.runs)) << Title(window);
+  Type(window, "key Escape");
+  ASSERT_TRUE(TitleBecomes(window, "scrollkit tour")) << Title(window);
+  Type(window, "key Escape");
+  EXPECT_EQ(tour.WaitForExit(kPatience), 0) << tour.ErrorOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, TourMenuPointerTest,
+    ::testing::Values(MenuPointerCase{"HoverThenEnter", 1, "key Return", "sinestrip"},
+                      MenuPointerCase{"Click", 2, "click 1", "bouncer"},
+                      MenuPointerCase{"ClickOnTheSecondRow", 4, "click 1", "pingpong"}),
+    [](const ::testing::TestParamInfo<MenuPointerCase>& c) { return c.param.name; });
+
 }  // namespace

@@ -232,6 +232,8 @@ class Tour {
       case TourEvent::Kind::kToggleRecording:
         if (session_) session_->Send({.kind = vpc::tour::MessageKind::kToggleRecording});
         return;
+      case TourEvent::Kind::kPointer:
+        return OnPointer(event);
       default:
         return;
     }
@@ -273,6 +275,37 @@ class Tour {
     if (IsKey(key, "Down") && chosen + kMenuColumns < Count()) chosen += kMenuColumns;
     if (chosen == chosen_) return;
     chosen_ = chosen;
+    note_.clear();
+    ShowMenu();
+  }
+
+  // The pointer on the menu: the entry it comes onto is chosen as by the
+  // arrows, and a left click on an entry (down and up on the same one)
+  // runs it as Enter does. On a stopped program's page a click is a key.
+  void OnPointer(const TourEvent& event) {
+    const bool left_down = (event.buttons & TourEvent::kLeftButton) != 0;
+    const bool pressed = left_down && !left_held_;
+    const bool released = !left_down && left_held_;
+    left_held_ = left_down;
+    if (page_ == Page::kError) {
+      if (released) {
+        if (o_.menu) return ShowMenu();
+        done_ = true;
+      }
+      return;
+    }
+    if (page_ != Page::kMenu) return;
+    const int entry = MenuEntryAt(event.x, event.y, Count());
+    if (pressed) pressed_entry_ = entry;
+    if (released) {
+      const int clicked = pressed_entry_;
+      pressed_entry_ = -1;
+      if (clicked >= 0 && clicked == entry) return Start(entry);
+    }
+    if (entry == hovered_) return;
+    hovered_ = entry;
+    if (entry < 0 || entry == chosen_) return;
+    chosen_ = entry;
     note_.clear();
     ShowMenu();
   }
@@ -410,6 +443,9 @@ class Tour {
   Page page_ = Page::kMenu;
   int chosen_ = 0;
   int current_ = 0;
+  int hovered_ = -1;        // the menu entry under the pointer, -1: none
+  int pressed_entry_ = -1;  // the entry the left button went down on
+  bool left_held_ = false;
   std::string note_;
   std::unique_ptr<Session> session_;
   std::unique_ptr<tools::ScratchFolder> scratch_;
