@@ -22,6 +22,7 @@
 #include "tests/support/run.h"
 #include "tests/support/wait.h"
 #include "tests/support/x_session.h"
+#include "vpc/runner/runner_config.h"
 
 namespace {
 
@@ -386,6 +387,9 @@ TEST_P(TourMenuPointerTest, TheEntryUnderThePointerIsTheOneThatRuns) {
   ASSERT_TRUE(WaitUntil([&] { return Geometry(window) == "960x720"; })) << Geometry(window);
   const int x = (c.entry % 4) * 160 + 80;
   const int y = 20 + (c.entry / 4) * 100 + 50;
+  // From the title row (no entry) onto the entry: a window that opens under
+  // a pointer at rest chooses nothing by it.
+  Type(window, "mousemove --window " + window + " 480 10");
   Type(window, "mousemove --window " + window + " " + std::to_string(x * 3 / 2) + " " +
                    std::to_string(y * 9 / 5));
   Type(window, c.then);
@@ -402,5 +406,50 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuPointerCase{"Click", 2, "click 1", "bouncer"},
                       MenuPointerCase{"ClickOnTheSecondRow", 4, "click 1", "pingpong"}),
     [](const ::testing::TestParamInfo<MenuPointerCase>& c) { return c.param.name; });
+
+// --window and --fullscreen of scrollkit play shape the tour's window, and
+// the same of scrollkit run a program's own window (through its request).
+TEST_F(TourWindowTest, PlayWindowOptionOpensTheToursWindowAtThatSize) {
+  WindowedProgram tour(*server_, "scrollkit", folder_.path(), {},
+                       {"play", "--window", "640x480", "simple"});
+  const std::string window = tour.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << tour.ErrorOutput();
+  EXPECT_TRUE(WaitUntil([&] { return Geometry(window) == "640x480"; })) << Geometry(window);
+  EXPECT_FALSE(Fullscreen(window));
+  Type(window, "key Escape");
+  EXPECT_EQ(tour.WaitForExit(kPatience), 0) << tour.ErrorOutput();
+}
+
+TEST_F(TourWindowTest, PlayFullscreenOpensTheToursWindowFullScreen) {
+  WindowedProgram tour(*server_, "scrollkit", folder_.path(), {}, {"play", "--fullscreen"});
+  const std::string window = tour.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << tour.ErrorOutput();
+  ASSERT_TRUE(WaitUntil([&] { return Fullscreen(window); })) << "not full screen";
+  const std::string full = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
+  EXPECT_TRUE(WaitUntil([&] { return Geometry(window) == full; })) << Geometry(window);
+  Type(window, "key Escape");
+  EXPECT_EQ(tour.WaitForExit(kPatience), 0) << tour.ErrorOutput();
+}
+
+TEST_F(TourWindowTest, RunFullscreenOpensTheProgramsWindowFullScreen) {
+  vpc::RunnerConfig config;
+  config.fullscreen = true;
+  const fs::path here = folder_.path();
+  sktest::CopyDataFile("FONT000.GLY", here);
+  sktest::CopyDataFile("FONT000.PAL", here);
+  WindowedProgram simple(
+      *server_, "simple", here,
+      {std::string(vpc::kRunnerVariable) + "=" + vpc::EncodeRunnerConfig(config)});
+  const std::string window = simple.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  ASSERT_TRUE(WaitUntil([&] { return Fullscreen(window); })) << "not full screen";
+  const std::string full = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
+  EXPECT_TRUE(WaitUntil([&] { return Geometry(window) == full; })) << Geometry(window);
+  // Alt+Enter switches back.
+  Type(window, "key alt+Return");
+  EXPECT_TRUE(WaitUntil([&] { return !Fullscreen(window); })) << "still full screen";
+  Type(window, "key space");
+  EXPECT_EQ(simple.WaitForExit(kPatience), 0) << simple.ErrorOutput();
+}
 
 }  // namespace

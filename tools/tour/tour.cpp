@@ -53,7 +53,7 @@ class Tour {
 
   int Run() {
     std::string error;
-    if (!window_.Open(kTitle, error)) {
+    if (!window_.Open(kTitle, error, o_.window)) {
       std::cerr << "scrollkit: the tour's window: " << error << "\n";
       return vpc::exit_status::kNoWindow;
     }
@@ -279,7 +279,7 @@ class Tour {
     ShowMenu();
   }
 
-  // The pointer on the menu: the entry it comes onto is chosen as by the
+  // The pointer on the menu: the entry it moves onto is chosen as by the
   // arrows, and a left click on an entry (down and up on the same one)
   // runs it as Enter does. On a stopped program's page a click is a key.
   void OnPointer(const TourEvent& event) {
@@ -294,7 +294,10 @@ class Tour {
       }
       return;
     }
-    if (page_ != Page::kMenu) return;
+    if (page_ != Page::kMenu) {
+      pointer_known_ = false;
+      return;
+    }
     const int entry = MenuEntryAt(event.x, event.y, Count());
     if (pressed) pressed_entry_ = entry;
     if (released) {
@@ -302,9 +305,12 @@ class Tour {
       pressed_entry_ = -1;
       if (clicked >= 0 && clicked == entry) return Start(entry);
     }
-    if (entry == hovered_) return;
+    // The first place the menu learns of (the window opened or came back
+    // under a pointer at rest) chooses nothing: only a move onto an entry.
+    const bool moved_onto = pointer_known_ && entry != hovered_;
+    pointer_known_ = true;
     hovered_ = entry;
-    if (entry < 0 || entry == chosen_) return;
+    if (!moved_onto || entry < 0 || entry == chosen_) return;
     chosen_ = entry;
     note_.clear();
     ShowMenu();
@@ -443,8 +449,9 @@ class Tour {
   Page page_ = Page::kMenu;
   int chosen_ = 0;
   int current_ = 0;
-  int hovered_ = -1;        // the menu entry under the pointer, -1: none
-  int pressed_entry_ = -1;  // the entry the left button went down on
+  int hovered_ = -1;            // the menu entry under the pointer, -1: none
+  bool pointer_known_ = false;  // hovered_ is where the pointer was last seen on this menu
+  int pressed_entry_ = -1;      // the entry the left button went down on
   bool left_held_ = false;
   std::string note_;
   std::unique_ptr<Session> session_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vpc/core/show.h"
+#include "vpc/hosts/sdl/tour_window.h"
 
 namespace tour {
 
@@ -26,6 +27,7 @@ struct TourOptions {
   std::uint64_t frames = 0;    // each demo ends after frame N (0: at a key)
   std::filesystem::path font;  // what glyedit edits (no extension); empty: a copy of FONT000
   vpc::ShowSubstitution show;  // a show's text and files for the programs (scrollkit play X.show)
+  vpc::sdl::TourWindowShape window;  // its size when it opens, full screen
   // A signalfd of SIGINT, SIGTERM and SIGHUP (blocked): one of them closes
   // the tour as its window's close does. -1: none.
   int signals = -1;

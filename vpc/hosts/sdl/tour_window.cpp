@@ -111,7 +111,7 @@ bool HaveDisplay() {
 
 }  // namespace
 
-bool TourWindow::Open(const std::string& title, std::string& error) {
+bool TourWindow::Open(const std::string& title, std::string& error, const TourWindowShape& shape) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   const char* asked_driver = SDL_getenv("SDL_VIDEODRIVER");
   const bool driver_asked = asked_driver != nullptr && *asked_driver != 0;
@@ -133,10 +133,12 @@ bool TourWindow::Open(const std::string& title, std::string& error) {
     error = kNoDisplay;
     return false;
   }
-  if (!parts_->screen.Open(title, kStartWidth, kStartHeight)) {
+  if (!parts_->screen.Open(title, shape.width > 0 ? shape.width : kStartWidth,
+                           shape.height > 0 ? shape.height : kStartHeight)) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
+  if (shape.fullscreen) parts_->screen.ToggleFullscreen();
   // The window system's own events tell the window's real size.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 #if defined(SDL_VIDEO_DRIVER_X11)

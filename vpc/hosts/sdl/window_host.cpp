@@ -42,6 +42,9 @@ class WindowHost final : public Host {
       : program_name_(program_name),
         captures_(captures),
         verbose_(options.verbose),
+        start_width_(options.width > 0 && options.height > 0 ? options.width : kStartWidth),
+        start_height_(options.width > 0 && options.height > 0 ? options.height : kStartHeight),
+        start_fullscreen_(options.fullscreen),
         speaker_(program_name_, options.verbose) {
     // Wake from timed sleeps as close to the asked moment as the kernel can.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -168,7 +171,8 @@ class WindowHost final : public Host {
         (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
       NoDisplay();
     }
-    if (!screen_.Open(Title(), kStartWidth, kStartHeight)) return Fail("cannot open a window");
+    if (!screen_.Open(Title(), start_width_, start_height_)) return Fail("cannot open a window");
+    if (start_fullscreen_) screen_.ToggleFullscreen();
     // The window system's own events tell the window's real size.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     if (verbose_) {
@@ -433,6 +437,9 @@ class WindowHost final : public Host {
   std::string caption_;
   RealTimeClock clock_;
   bool verbose_ = false;
+  int start_width_ = kStartWidth;
+  int start_height_ = kStartHeight;
+  bool start_fullscreen_ = false;
   bool shut_down_ = false;
   bool window_failed_ = false;
   bool closed_ = false;
