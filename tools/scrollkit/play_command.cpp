@@ -297,7 +297,8 @@ void AddPlayCommand(CLI::App& app) {
       ->type_name("N")
       ->each([options](const std::string&) { options->frames_given = true; });
   play->footer(
-      "Menu: arrows choose, Enter runs, Escape quits. While a demo runs: Escape goes back to "
+      "Menu: arrows (or the pointer) choose, Enter (or a click) runs, Escape quits. While a demo "
+      "runs: Escape goes back to "
       "the menu, Left / Right go to the previous / next demo, F1 shows these keys; showtext "
       "and glyedit get every key.\n\n"
       "The demos run with the pack's data folder as their current folder, so the tour "
