@@ -452,4 +452,57 @@ TEST_F(TourWindowTest, RunFullscreenOpensTheProgramsWindowFullScreen) {
   EXPECT_EQ(simple.WaitForExit(kPatience), 0) << simple.ErrorOutput();
 }
 
+// A demo that ends by itself while its window is full screen (here after
+// --frames 20) keeps its last picture with how it ended over it (white on
+// blue) until a key; one ended by a typed key closes at once.
+TEST_F(TourWindowTest, ADemoEndingFullScreenSaysHowItEndedUntilAKey) {
+  vpc::RunnerConfig config;
+  config.fullscreen = true;
+  config.frames = 20;
+  const fs::path here = folder_.path();
+  sktest::CopyDataFile("FONT000.GLY", here);
+  sktest::CopyDataFile("FONT000.PAL", here);
+  WindowedProgram simple(
+      *server_, "simple", here,
+      {std::string(vpc::kRunnerVariable) + "=" + vpc::EncodeRunnerConfig(config)});
+  const std::string window = simple.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  ASSERT_TRUE(WaitUntil([&] { return Fullscreen(window); })) << "not full screen";
+  const auto white_on_blue = [&] {
+    const std::optional<wintest::Image> shot = wintest::ShootWindow(*server_, window);
+    if (!shot) return std::pair{0, 0};
+    int white = 0;
+    int blue = 0;
+    for (std::size_t i = 0; i + 2 < shot->rgb.size(); i += 3) {
+      const std::uint8_t r = shot->rgb[i], g = shot->rgb[i + 1], b = shot->rgb[i + 2];
+      if (r == 0xFF && g == 0xFF && b == 0xFF) ++white;
+      if (r == 0x00 && g == 0x00 && b == 0xAA) ++blue;
+    }
+    return std::pair{white, blue};
+  };
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto [white, blue] = white_on_blue();
+    return white > 1000 && blue > 10000;
+  })) << "no box of how it ended";
+  EXPECT_TRUE(simple.Running()) << "the window closed with nothing said";
+  Type(window, "key space");
+  EXPECT_EQ(simple.WaitForExit(kPatience), 0) << simple.ErrorOutput();
+}
+
+TEST_F(TourWindowTest, ADemoEndedByAKeyFullScreenClosesAtOnce) {
+  vpc::RunnerConfig config;
+  config.fullscreen = true;
+  const fs::path here = folder_.path();
+  sktest::CopyDataFile("FONT000.GLY", here);
+  sktest::CopyDataFile("FONT000.PAL", here);
+  WindowedProgram simple(
+      *server_, "simple", here,
+      {std::string(vpc::kRunnerVariable) + "=" + vpc::EncodeRunnerConfig(config)});
+  const std::string window = simple.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  ASSERT_TRUE(WaitUntil([&] { return Fullscreen(window); })) << "not full screen";
+  Type(window, "key space");
+  EXPECT_EQ(simple.WaitForExit(kPatience), 0) << simple.ErrorOutput();
+}
+
 }  // namespace

@@ -31,6 +31,7 @@ class WindowScreen {
   void Close();
   void SetTitle(const std::string& title);
   void ToggleFullscreen();
+  bool Fullscreen() const { return fullscreen_; }
   // Scales a width x height picture of 0x00RRGGBB pixels into the window
   // and shows it. Only rows first_changed .. last_changed differ from the
   // last drawing; the whole picture is drawn anew when the window changed.
