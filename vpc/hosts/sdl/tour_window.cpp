@@ -119,12 +119,12 @@ bool TourWindow::Open(const std::string& title, std::string& error, const TourWi
     error = kNoDisplay;
     return false;
   }
+  LetVanishedWindowsPass("scrollkit tour", false);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot start the video: ") + SDL_GetError();
     return false;
   }
   parts_->video_started = true;
-  LetVanishedWindowsPass("scrollkit tour", false);
   // SDL falls back to drivers that show nothing (a display that is named but
   // not there); only a user asks for them.
   const char* driver = SDL_GetCurrentVideoDriver();

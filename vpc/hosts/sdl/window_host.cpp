@@ -206,8 +206,8 @@ class WindowHost final : public Host {
     if (SDL_getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
       setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("cannot start the video");
     sdl::LetVanishedWindowsPass(program_name_, verbose_);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("cannot start the video");
     // SDL falls back to drivers that show nothing; only a user asks for them.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver_asked && driver != nullptr &&

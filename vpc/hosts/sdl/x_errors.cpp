@@ -2,7 +2,6 @@
 #include "vpc/hosts/sdl/x_errors.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -49,10 +48,10 @@ void LetVanishedWindowsPass(std::string_view program_name, bool verbose) {
   std::copy_n(program_name.begin(), length, g_program.begin());
   g_program[length] = '\0';
   g_verbose = verbose;
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || SDL_strcmp(driver, "x11") != 0) return;
-  // SDL puts its handler back when its video ends and a new start puts it
-  // in place again, so this one goes over it at every start.
+  // Before SDL's video starts: SDL keeps the handler it finds, hands it
+  // every error past its own, and puts it back when its video ends, before
+  // it closes the display, where the errors of the last requests (about
+  // the window it just destroyed) come in.
   const XErrorHandler previous = XSetErrorHandler(OnXError);
   if (previous != OnXError) g_previous = previous;
 }

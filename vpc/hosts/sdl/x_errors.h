@@ -12,9 +12,9 @@ namespace vpc::sdl {
 
 // Lets every BadWindow pass: said on standard error as "NAME: ..." only when
 // `verbose`. Any other error goes to the handler that was there before
-// (SDL's, which hands it to Xlib's). Call it once SDL's video has started
-// (SDL puts its own handler in place then); it does nothing for other
-// window systems than X.
+// (Xlib's, which ends the program). Call it before SDL's video starts
+// (SDL then keeps it beneath its own); other window systems than X never
+// call it.
 void LetVanishedWindowsPass(std::string_view program_name, bool verbose);
 
 }  // namespace vpc::sdl
