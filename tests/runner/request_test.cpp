@@ -116,6 +116,18 @@ std::vector<FieldCase> FieldCases() {
           [](const Config& c) {
             return std::vector<int>{c.tour_socket, c.tour_screen, c.tour_bell};
           }),
+      Field(
+          "window",
+          [](Config& c) {
+            c.window_width = 1280;
+            c.window_height = 960;
+          },
+          [](const Config& c) {
+            return std::vector<int>{c.window_width, c.window_height};
+          }),
+      Field(
+          "fullscreen", [](Config& c) { c.fullscreen = true; },
+          [](const Config& c) { return c.fullscreen; }),
   };
 }
 
@@ -164,6 +176,8 @@ TEST(RequestTableTest, TheDefaultRequestLeavesOutTheShowAndTheTour) {
   const std::string text = vpc::EncodeRunnerConfig({});
   EXPECT_EQ(text.find("lines="), std::string::npos) << text;
   EXPECT_EQ(text.find("tour="), std::string::npos) << text;
+  EXPECT_EQ(text.find("window="), std::string::npos) << text;
+  EXPECT_EQ(text.find("fullscreen="), std::string::npos) << text;
   std::string error;
   const std::optional<vpc::RunnerConfig> received = vpc::DecodeRunnerConfig(text, error);
   ASSERT_TRUE(received.has_value()) << error;
@@ -211,7 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"line_not_base64", "lines=QQ=,;", "bad value for lines"},
                     RefusedCase{"line_without_its_comma", "lines=QUJD;", "bad value for lines"},
                     RefusedCase{"tour_negative", "tour=3.-1.4;", "bad value for tour"},
-                    RefusedCase{"tour_of_two", "tour=3.4;", "bad value for tour"}),
+                    RefusedCase{"tour_of_two", "tour=3.4;", "bad value for tour"},
+                    RefusedCase{"window_without_x", "window=1280;", "bad value for window"},
+                    RefusedCase{"window_of_zero", "window=0x960;", "bad value for window"},
+                    RefusedCase{"window_negative", "window=1280x-960;", "bad value for window"}),
     [](const auto& test_case) { return test_case.param.name; });
 
 // A program given a request it cannot read says why and ends with the

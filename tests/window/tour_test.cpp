@@ -22,6 +22,7 @@
 #include "tests/support/run.h"
 #include "tests/support/wait.h"
 #include "tests/support/x_session.h"
+#include "vpc/runner/runner_config.h"
 
 namespace {
 
@@ -389,6 +390,151 @@ TEST_F(TourWindowTest, ARunTimeErrorShowsItsMessageAndLeadsBackToTheMenu) {
   ASSERT_TRUE(TitleBecomes(window, "scrollkit tour")) << Title(window);
   Type(window, "key Escape");
   EXPECT_EQ(tour.WaitForExit(kPatience), 0) << tour.ErrorOutput();
+}
+
+// The menu with the pointer: the entry under it is chosen as the arrows
+// choose (Enter then runs it), and a click runs it at once. At 960 x 720 a
+// pixel of the 640 x 400 menu is 1.5 x 1.8 of the window; the entries are
+// cells of 160 x 100 from row 20, four to a row.
+struct MenuPointerCase {
+  const char* name;
+  int entry;
+  const char* then;  // xdotool's, once the pointer is on the entry
+  const char* runs;
+};
+
+void PrintTo(const MenuPointerCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TourMenuPointerTest : public TourWindowTest,
+                            public ::testing::WithParamInterface<MenuPointerCase> {};
+
+TEST_P(TourMenuPointerTest, TheEntryUnderThePointerIsTheOneThatRuns) {
+  const MenuPointerCase& c = GetParam();
+  WindowedProgram tour(*server_, "scrollkit", folder_.path(), {}, {"play"});
+  const std::string window = tour.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << tour.ErrorOutput();
+  ASSERT_TRUE(TitleBecomes(window, "scrollkit tour")) << Title(window);
+  ASSERT_TRUE(WaitUntil([&] { return Geometry(window) == "960x720"; })) << Geometry(window);
+  const int x = (c.entry % 4) * 160 + 80;
+  const int y = 20 + (c.entry / 4) * 100 + 50;
+  // From the title row (no entry) onto the entry: a window that opens under
+  // a pointer at rest chooses nothing by it.
+  Type(window, "mousemove --window " + window + " 480 10");
+  Type(window, "mousemove --window " + window + " " + std::to_string(x * 3 / 2) + " " +
+                   std::to_string(y * 9 / 5));
+  Type(window, c.then);
+  ASSERT_TRUE(TitleBecomes(window, std::string("scrollkit tour - ") + c.runs)) << Title(window);
+  Type(window, "key Escape");
+  ASSERT_TRUE(TitleBecomes(window, "scrollkit tour")) << Title(window);
+  Type(window, "key Escape");
+  EXPECT_EQ(tour.WaitForExit(kPatience), 0) << tour.ErrorOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, TourMenuPointerTest,
+    ::testing::Values(MenuPointerCase{"HoverThenEnter", 1, "key Return", "sinestrip"},
+                      MenuPointerCase{"Click", 2, "click 1", "bouncer"},
+                      MenuPointerCase{"ClickOnTheSecondRow", 4, "click 1", "pingpong"}),
+    [](const ::testing::TestParamInfo<MenuPointerCase>& c) { return c.param.name; });
+
+// --window and --fullscreen of scrollkit play shape the tour's window, and
+// the same of scrollkit run a program's own window (through its request).
+TEST_F(TourWindowTest, PlayWindowOptionOpensTheToursWindowAtThatSize) {
+  WindowedProgram tour(*server_, "scrollkit", folder_.path(), {},
+                       {"play", "--window", "640x480", "simple"});
+  const std::string window = tour.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << tour.ErrorOutput();
+  EXPECT_TRUE(WaitUntil([&] { return Geometry(window) == "640x480"; })) << Geometry(window);
+  EXPECT_FALSE(Fullscreen(window));
+  Type(window, "key Escape");
+  EXPECT_EQ(tour.WaitForExit(kPatience), 0) << tour.ErrorOutput();
+}
+
+TEST_F(TourWindowTest, PlayFullscreenOpensTheToursWindowFullScreen) {
+  WindowedProgram tour(*server_, "scrollkit", folder_.path(), {}, {"play", "--fullscreen"});
+  const std::string window = tour.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << tour.ErrorOutput();
+  ASSERT_TRUE(WaitUntil([&] { return Fullscreen(window); })) << "not full screen";
+  const std::string full = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
+  EXPECT_TRUE(WaitUntil([&] { return Geometry(window) == full; })) << Geometry(window);
+  Type(window, "key Escape");
+  EXPECT_EQ(tour.WaitForExit(kPatience), 0) << tour.ErrorOutput();
+}
+
+TEST_F(TourWindowTest, RunFullscreenOpensTheProgramsWindowFullScreen) {
+  vpc::RunnerConfig config;
+  config.fullscreen = true;
+  const fs::path here = folder_.path();
+  sktest::CopyDataFile("FONT000.GLY", here);
+  sktest::CopyDataFile("FONT000.PAL", here);
+  WindowedProgram simple(
+      *server_, "simple", here,
+      {std::string(vpc::kRunnerVariable) + "=" + vpc::EncodeRunnerConfig(config)});
+  const std::string window = simple.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  ASSERT_TRUE(WaitUntil([&] { return Fullscreen(window); })) << "not full screen";
+  const std::string full = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
+  EXPECT_TRUE(WaitUntil([&] { return Geometry(window) == full; })) << Geometry(window);
+  // Alt+Enter switches back.
+  Type(window, "key alt+Return");
+  EXPECT_TRUE(WaitUntil([&] { return !Fullscreen(window); })) << "still full screen";
+  Type(window, "key space");
+  EXPECT_EQ(simple.WaitForExit(kPatience), 0) << simple.ErrorOutput();
+}
+
+// A demo that ends by itself while its window is full screen (here after
+// --frames 20) keeps its last picture with how it ended over it (white on
+// blue) until a key; one ended by a typed key closes at once.
+TEST_F(TourWindowTest, ADemoEndingFullScreenSaysHowItEndedUntilAKey) {
+  vpc::RunnerConfig config;
+  config.fullscreen = true;
+  config.frames = 20;
+  const fs::path here = folder_.path();
+  sktest::CopyDataFile("FONT000.GLY", here);
+  sktest::CopyDataFile("FONT000.PAL", here);
+  WindowedProgram simple(
+      *server_, "simple", here,
+      {std::string(vpc::kRunnerVariable) + "=" + vpc::EncodeRunnerConfig(config)});
+  const std::string window = simple.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  ASSERT_TRUE(WaitUntil([&] { return Fullscreen(window); })) << "not full screen";
+  const auto white_on_blue = [&] {
+    const std::optional<wintest::Image> shot = wintest::ShootWindow(*server_, window);
+    if (!shot) return std::pair{0, 0};
+    int white = 0;
+    int blue = 0;
+    for (std::size_t i = 0; i + 2 < shot->rgb.size(); i += 3) {
+      const std::uint8_t r = shot->rgb[i], g = shot->rgb[i + 1], b = shot->rgb[i + 2];
+      if (r == 0xFF && g == 0xFF && b == 0xFF) ++white;
+      if (r == 0x00 && g == 0x00 && b == 0xAA) ++blue;
+    }
+    return std::pair{white, blue};
+  };
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto [white, blue] = white_on_blue();
+    return white > 1000 && blue > 10000;
+  })) << "no box of how it ended";
+  EXPECT_TRUE(simple.Running()) << "the window closed with nothing said";
+  Type(window, "key space");
+  EXPECT_EQ(simple.WaitForExit(kPatience), 0) << simple.ErrorOutput();
+}
+
+TEST_F(TourWindowTest, ADemoEndedByAKeyFullScreenClosesAtOnce) {
+  vpc::RunnerConfig config;
+  config.fullscreen = true;
+  const fs::path here = folder_.path();
+  sktest::CopyDataFile("FONT000.GLY", here);
+  sktest::CopyDataFile("FONT000.PAL", here);
+  WindowedProgram simple(
+      *server_, "simple", here,
+      {std::string(vpc::kRunnerVariable) + "=" + vpc::EncodeRunnerConfig(config)});
+  const std::string window = simple.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  ASSERT_TRUE(WaitUntil([&] { return Fullscreen(window); })) << "not full screen";
+  Type(window, "key space");
+  EXPECT_EQ(simple.WaitForExit(kPatience), 0) << simple.ErrorOutput();
 }
 
 }  // namespace

@@ -685,3 +685,126 @@ INSTANTIATE_TEST_SUITE_P(Flags, WindowNoSoundTest,
                          [](const ::testing::TestParamInfo<NoSoundCase>& c) {
                            return c.param.name;
                          });
+
+// Another client's window that vanishes before the program answers it (here
+// a drag's position) makes the X server refuse the answer with BadWindow.
+// The program carries on; only --verbose says so.
+struct VanishedCase {
+  const char* name;
+  bool verbose;
+};
+
+void PrintTo(const VanishedCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WindowVanishedTest : public WindowTest, public ::testing::WithParamInterface<VanishedCase> {};
+
+TEST_P(WindowVanishedTest, AnswerToAVanishedWindowLeavesTheProgramRunning) {
+  vpc::RunnerConfig config;
+  config.verbose = GetParam().verbose;
+  WindowedProgram simple(*server_, "simple", folder_.path(), {more::WindowRequest(config)});
+  const std::string window = simple.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  ASSERT_TRUE(wintest::WaitForPicture(*server_, window, 960, 720)) << "the window shows nothing";
+  server_->Run(std::string(X_VANISHED) + " " + window);
+  if (GetParam().verbose) {
+    ASSERT_TRUE(more::WaitForText(simple, "no longer exists")) << simple.ErrorOutput();
+  }
+  EXPECT_TRUE(wintest::ShowsNewPictures(*server_, window, 960, 720, 2)) << simple.ErrorOutput();
+  ASSERT_TRUE(simple.Running()) << simple.ErrorOutput();
+  Type(window, "key space");
+  ASSERT_EQ(simple.WaitForExit(sktest::kGenerousDeadline), 0) << simple.ErrorOutput();
+  const std::string error = simple.ErrorOutput();
+  EXPECT_EQ(error.find("X Error"), std::string::npos) << error;
+  if (GetParam().verbose) {
+    EXPECT_NE(error.find("simple: the X server refused"), std::string::npos) << error;
+  } else {
+    EXPECT_EQ(error, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, WindowVanishedTest,
+                         ::testing::Values(VanishedCase{"Quiet", false},
+                                           VanishedCase{"Verbose", true}),
+                         [](const ::testing::TestParamInfo<VanishedCase>& c) {
+                           return c.param.name;
+                         });
+
+// --window WIDTHxHEIGHT: the window opens at that size, the picture in it at
+// 4:3 between black bars.
+TEST_F(WindowTest, WindowOptionOpensAtTheAskedSize) {
+  vpc::RunnerConfig config;
+  config.window_width = 800;
+  config.window_height = 400;
+  WindowedProgram simple(*server_, "simple", folder_.path(), {more::WindowRequest(config)});
+  const std::string window = simple.WaitForWindow();
+  ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  const std::string geometry = wintest::WaitForSize(*server_, window, 800, 400);
+  EXPECT_NE(geometry.find("Geometry: 800x400"), std::string::npos) << geometry;
+  // 533 x 400 in the middle: bars of 133 columns on either side stay black.
+  const auto framed = [](const Image& shot) {
+    bool bars_black = true;
+    bool picture_lit = false;
+    for (int y = 0; y < 400; ++y) {
+      for (int x = 0; x < 800; ++x) {
+        const std::uint8_t* p = shot.At(x, y);
+        const bool lit = p[0] != 0 || p[1] != 0 || p[2] != 0;
+        if (x < 133 || x >= 667) bars_black = bars_black && !lit;
+        if (x >= 134 && x < 666) picture_lit = picture_lit || lit;
+      }
+    }
+    return bars_black && picture_lit;
+  };
+  EXPECT_TRUE(wintest::ShootUntil(*server_, window, 800, 400, framed).has_value())
+      << "no 4:3 picture between black bars";
+  Type(window, "key space");
+  EXPECT_EQ(simple.WaitForExit(sktest::kGenerousDeadline), 0) << simple.ErrorOutput();
+}
+
+// The window's options on scrollkit's command line: a size it cannot be, or
+// a window's option on a run without one, is a usage error that says so.
+struct RefusedWindowOption {
+  const char* name;
+  std::vector<std::string> args;
+  const char* says;
+};
+
+void PrintTo(const RefusedWindowOption& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WindowOptionRefusedTest : public ::testing::TestWithParam<RefusedWindowOption> {};
+
+TEST_P(WindowOptionRefusedTest, IsAUsageErrorThatSaysWhy) {
+  sktest::TempDir folder;
+  const sktest::RunResult run = sktest::RunScrollkit(GetParam().args, folder.path());
+  EXPECT_EQ(run.exit_code, vpc::exit_status::kUsage) << run.err;
+  EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, WindowOptionRefusedTest,
+    ::testing::Values(
+        RefusedWindowOption{"RunWindowWithoutHeight",
+                            {"run", "--window", "1280", "simple"},
+                            "--window wants WIDTHxHEIGHT, each 160 to 16384 (as 1280x960), not "
+                            "\"1280\""},
+        RefusedWindowOption{
+            "RunWindowTooSmall", {"run", "--window", "100x75", "simple"}, "not \"100x75\""},
+        RefusedWindowOption{"RunWindowTooLarge",
+                            {"run", "--window", "20000x15000", "simple"},
+                            "not \"20000x15000\""},
+        RefusedWindowOption{"RunWindowHeadless",
+                            {"run", "--headless", "--frames", "1", "--window", "640x480", "simple"},
+                            "--window shapes the window, so it does not go with --headless"},
+        RefusedWindowOption{"RunFullscreenHeadless",
+                            {"run", "--headless", "--frames", "1", "--fullscreen", "simple"},
+                            "--fullscreen shapes the window, so it does not go with --headless"},
+        RefusedWindowOption{"PlayWindowMalformed",
+                            {"play", "--window", "axb", "simple"},
+                            "--window wants WIDTHxHEIGHT"},
+        RefusedWindowOption{"PlayFullscreenHeadless",
+                            {"play", "--headless", "--frames", "1", "--fullscreen", "simple"},
+                            "--fullscreen shapes the window, so it does not go with --headless"}),
+    [](const ::testing::TestParamInfo<RefusedWindowOption>& c) { return c.param.name; });

@@ -18,6 +18,7 @@
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/show_command.h"
 #include "tools/scrollkit/usage.h"
+#include "tools/scrollkit/window_size.h"
 #include "tools/shared/scratch_folder.h"
 #include "vpc/base/atomic_file.h"
 #include "vpc/base/exit_status.h"
@@ -37,6 +38,8 @@ struct PlayOptions {
   bool allow_outside = false;
   std::string show;
   std::string font;
+  std::string window;  // WIDTHxHEIGHT, checked
+  bool fullscreen = false;
   std::vector<std::string> programs;  // programs, or one show file
 };
 
@@ -90,20 +93,22 @@ fs::path TourWindowOrExit(const PackLayout& layout) {
   return *window;
 }
 
-// The tour's window with the pack's folders.
-Launch TourLaunch(const PackLayout& layout) {
+// The tour's window with the pack's folders and the window's shape.
+Launch TourLaunch(const PlayOptions& options, const PackLayout& layout) {
   Launch launch;
   launch.executable = TourWindowOrExit(layout);
   launch.args = {
       "--programs", layout.programs.string(),        "--data",    layout.data.string(),
       "--art",      (layout.data / "tour").string(), "--capture", fs::current_path().string()};
+  if (!options.window.empty()) launch.args.insert(launch.args.end(), {"--window", options.window});
+  if (options.fullscreen) launch.args.push_back("--fullscreen");
   return launch;
 }
 
 // A show in the tour's window: the tour runs the effect with the show's
 // request, which it reads from a file of this run's own.
 void PlayShowInTour(const PlayOptions& options, const PackLayout& layout, const LoadedShow& show) {
-  Launch launch = TourLaunch(layout);
+  Launch launch = TourLaunch(options, layout);
   const tools::ScratchFolder folder("scrollkit-play");
   if (!folder.made()) {
     throw tools::Failure(folder.error(), vpc::exit_status::kSoftware);
@@ -215,7 +220,7 @@ void PlayInWindow(const PlayOptions& options, const PackLayout& layout) {
     throw tools::Failure("no demo found in " + layout.programs.string(),
                          vpc::exit_status::kNotFound);
   }
-  Launch launch = TourLaunch(layout);
+  Launch launch = TourLaunch(options, layout);
   if (menu) launch.args.push_back("--menu");
   if (options.loop) launch.args.push_back("--loop");
   if (options.frames_given) {
@@ -251,6 +256,11 @@ void Play(PlayOptions options) {
   if (options.headless && options.loop) {
     throw UsageFailure("play", "--loop plays for ever, which needs the window");
   }
+  if (options.headless && (options.fullscreen || !options.window.empty())) {
+    throw UsageFailure("play", std::string(options.fullscreen ? "--fullscreen" : "--window") +
+                                   " shapes the window, so it does not go with --headless");
+  }
+  if (!options.window.empty()) ParseWindowSize("play", options.window);
   for (const std::string& name : options.programs) {
     if (!IsProgram(name)) {
       throw UsageFailure("play",
@@ -278,6 +288,12 @@ void AddPlayCommand(CLI::App& app) {
                    "copied there "
                    "from the pack when absent)")
       ->type_name("FONT");
+  play->add_option("--window", options->window,
+                   "Open the window at WIDTHxHEIGHT screen pixels (" +
+                       std::to_string(kSmallestWindow) + " to " + std::to_string(kLargestWindow) +
+                       " each; default 960x720); the picture keeps 4:3")
+      ->type_name("WxH");
+  play->add_flag("--fullscreen", options->fullscreen, "Open full screen (Alt+Enter switches back)");
   play->add_option("PROGRAM", options->programs,
                    "Play these programs (default: the menu), or one show file (NAME.show)")
       ->type_name("PROGRAM|NAME.show");
@@ -285,7 +301,8 @@ void AddPlayCommand(CLI::App& app) {
       ->type_name("N")
       ->each([options](const std::string&) { options->frames_given = true; });
   play->footer(
-      "Menu: arrows choose, Enter runs, Escape quits. While a demo runs: Escape goes back to "
+      "Menu: arrows (or the pointer) choose, Enter (or a click) runs, Escape quits. While a demo "
+      "runs: Escape goes back to "
       "the menu, Left / Right go to the previous / next demo, F1 shows these keys; showtext "
       "and glyedit get every key.\n\n"
       "The demos run with the pack's data folder as their current folder, so the tour "

@@ -17,6 +17,7 @@
 #include "tools/scrollkit/pack.h"
 #include "tools/scrollkit/show_command.h"
 #include "tools/scrollkit/usage.h"
+#include "tools/scrollkit/window_size.h"
 #include "vpc/base/exit_status.h"
 #include "vpc/capture/video_recorder.h"
 #include "vpc/runner/keynames.h"
@@ -48,6 +49,8 @@ struct RunOptions {
   std::string stats;
   bool integer_scale = false;
   bool verbose = false;
+  std::string window;
+  bool fullscreen = false;
   bool allow_outside = false;
   std::string program;
   std::vector<std::string> args;
@@ -184,6 +187,16 @@ vpc::RunnerConfig MakeConfig(const RunOptions& options) {
   config.stats_file = Absolute("--stats", options.stats);
   config.integer_scale = options.integer_scale;
   config.verbose = options.verbose;
+  if (options.headless && (options.fullscreen || !options.window.empty())) {
+    throw UsageFailure("run", std::string(options.fullscreen ? "--fullscreen" : "--window") +
+                                  " shapes the window, so it does not go with --headless");
+  }
+  if (!options.window.empty()) {
+    const WindowSize size = ParseWindowSize("run", options.window);
+    config.window_width = size.width;
+    config.window_height = size.height;
+  }
+  config.fullscreen = options.fullscreen;
   return config;
 }
 
@@ -346,6 +359,13 @@ void AddRunCommand(CLI::App& app) {
   run->add_flag("--integer-scale", options->integer_scale,
                 "Window only: every PC pixel exactly the same whole number of screen pixels, "
                 "with black bars (F11 switches it in the window)");
+  run->add_option("--window", options->window,
+                  "Window only: open the window at WIDTHxHEIGHT screen pixels (" +
+                      std::to_string(kSmallestWindow) + " to " + std::to_string(kLargestWindow) +
+                      " each; default 960x720, 3 x 320 by 3 x 240); the picture keeps 4:3")
+      ->type_name("WxH");
+  run->add_flag("--fullscreen", options->fullscreen,
+                "Window only: open full screen (Alt+Enter switches back)");
   run->add_flag("--verbose", options->verbose,
                 "Say on standard error how the window draws and when there is no sound");
   AddAllowOutsideFlag(*run, options->allow_outside);

@@ -4,7 +4,8 @@
 // show:
 //   scrollkit-tour --programs DIR --data DIR --art DIR --capture DIR
 //                  [--menu] [--loop] [--frames N] [--font PATH]
-//                  [--all-keys NAME]... [--show-request FILE] -- NAME...
+//                  [--all-keys NAME]... [--show-request FILE]
+//                  [--window WxH] [--fullscreen] -- NAME...
 // --show-request names a runner request (EncodeRunnerConfig) whose show the
 // programs are run with.
 #include <signal.h>
@@ -81,6 +82,20 @@ int main(int argc, char** argv) {
       options.menu = true;
     } else if (arg == "--loop") {
       options.loop = true;
+    } else if (arg == "--fullscreen") {
+      options.window.fullscreen = true;
+    } else if (arg == "--window") {
+      const std::string text = value(arg);
+      const auto x = text.find('x');
+      const auto number = [](std::string_view part, int& out) {
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), out);
+        return error == std::errc{} && end == part.data() + part.size() && out > 0;
+      };
+      if (x == std::string::npos ||
+          !number(std::string_view(text).substr(0, x), options.window.width) ||
+          !number(std::string_view(text).substr(x + 1), options.window.height)) {
+        Usage("--window needs WIDTHxHEIGHT, not " + text);
+      }
     } else if (arg == "--frames") {
       const std::string text = value(arg);
       const auto result = std::from_chars(text.data(), text.data() + text.size(), options.frames);

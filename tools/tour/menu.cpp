@@ -144,6 +144,12 @@ void DrawMenu(const std::vector<MenuEntry>& entries, int chosen, const std::stri
           "arrows choose   Enter runs   Esc quits   Alt+Enter fullscreen", TextColour(kLightCyan));
 }
 
+int MenuEntryAt(int x, int y, int count) {
+  if (x < 0 || x >= kMenuColumns * kCellW || y < kGridTop) return -1;
+  const int entry = (y - kGridTop) / kCellH * kMenuColumns + x / kCellW;
+  return entry < count ? entry : -1;
+}
+
 void DrawKeyOverlay(Canvas& canvas) {
   // Over a 320 x 200 screen the box is drawn at twice the resolution, so it
   // covers a quarter of what it would.

@@ -29,6 +29,10 @@ std::vector<MenuEntry> LoadMenu(const std::filesystem::path& art,
 void DrawMenu(const std::vector<MenuEntry>& entries, int chosen, const std::string& note,
               Canvas& canvas);
 
+// The entry of a menu of `count` entries whose cell holds the point (x, y)
+// of the menu's 640 x 400 picture; -1 for none.
+int MenuEntryAt(int x, int y, int count);
+
 // The small box of the tour's keys drawn over a running demo.
 void DrawKeyOverlay(Canvas& canvas);
 

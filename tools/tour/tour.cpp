@@ -53,7 +53,7 @@ class Tour {
 
   int Run() {
     std::string error;
-    if (!window_.Open(kTitle, error)) {
+    if (!window_.Open(kTitle, error, o_.window)) {
       std::cerr << "scrollkit: the tour's window: " << error << "\n";
       return vpc::exit_status::kNoWindow;
     }
@@ -257,6 +257,8 @@ class Tour {
       case TourEvent::Kind::kToggleRecording:
         if (session_) session_->Send({.kind = vpc::tour::MessageKind::kToggleRecording});
         return;
+      case TourEvent::Kind::kPointer:
+        return OnPointer(event);
       default:
         return;
     }
@@ -298,6 +300,43 @@ class Tour {
     if (IsKey(key, "Down") && chosen + kMenuColumns < Count()) chosen += kMenuColumns;
     if (chosen == chosen_) return;
     chosen_ = chosen;
+    note_.clear();
+    ShowMenu();
+  }
+
+  // The pointer on the menu: the entry it moves onto is chosen as by the
+  // arrows, and a left click on an entry (down and up on the same one)
+  // runs it as Enter does. On a stopped program's page a click is a key.
+  void OnPointer(const TourEvent& event) {
+    const bool left_down = (event.buttons & TourEvent::kLeftButton) != 0;
+    const bool pressed = left_down && !left_held_;
+    const bool released = !left_down && left_held_;
+    left_held_ = left_down;
+    if (page_ == Page::kError) {
+      if (released) {
+        if (o_.menu) return ShowMenu();
+        done_ = true;
+      }
+      return;
+    }
+    if (page_ != Page::kMenu) {
+      pointer_known_ = false;
+      return;
+    }
+    const int entry = MenuEntryAt(event.x, event.y, Count());
+    if (pressed) pressed_entry_ = entry;
+    if (released) {
+      const int clicked = pressed_entry_;
+      pressed_entry_ = -1;
+      if (clicked >= 0 && clicked == entry) return Start(entry);
+    }
+    // The first place the menu learns of (the window opened or came back
+    // under a pointer at rest) chooses nothing: only a move onto an entry.
+    const bool moved_onto = pointer_known_ && entry != hovered_;
+    pointer_known_ = true;
+    hovered_ = entry;
+    if (!moved_onto || entry < 0 || entry == chosen_) return;
+    chosen_ = entry;
     note_.clear();
     ShowMenu();
   }
@@ -435,6 +474,10 @@ class Tour {
   Page page_ = Page::kMenu;
   int chosen_ = 0;
   int current_ = 0;
+  int hovered_ = -1;            // the menu entry under the pointer, -1: none
+  bool pointer_known_ = false;  // hovered_ is where the pointer was last seen on this menu
+  int pressed_entry_ = -1;      // the entry the left button went down on
+  bool left_held_ = false;
   std::string note_;
   std::unique_ptr<Session> session_;
   std::optional<EditedFile> edited_;  // the font glyedit edits, as it was

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vpc/core/show.h"
+#include "vpc/hosts/sdl/tour_window.h"
 
 namespace tour {
 
@@ -27,6 +28,7 @@ struct TourOptions {
   std::filesystem::path font;  // what glyedit edits (no extension); empty: FONT000 in the
                                // user's fonts folder (user_fonts.h)
   vpc::ShowSubstitution show;  // a show's text and files for the programs (scrollkit play X.show)
+  vpc::sdl::TourWindowShape window;  // its size when it opens, full screen
   // A signalfd of SIGINT, SIGTERM and SIGHUP (blocked): one of them closes
   // the tour as its window's close does. -1: none.
   int signals = -1;

@@ -47,13 +47,39 @@ std::string Cp437ToUtf8(std::uint8_t byte) {
   return text;
 }
 
+namespace {
+
+// The console's line being written and the last whole one that was not
+// empty, for a window that shows how a program ended.
+struct ConsoleLines {
+  std::string current;
+  std::string last;
+};
+
+ConsoleLines& TheConsoleLines() {
+  static ConsoleLines lines;
+  return lines;
+}
+
+}  // namespace
+
 void WriteConsoleByte(std::uint8_t byte) {
   if (byte == '\r') return;
+  ConsoleLines& lines = TheConsoleLines();
   if (byte == '\n') {
     std::fputc('\n', stdout);
+    if (!lines.current.empty()) lines.last.swap(lines.current);
+    lines.current.clear();
     return;
   }
   std::fputs(Cp437ToUtf8(byte).c_str(), stdout);
+  // A line that never ends is kept to a screen's width.
+  if (lines.current.size() < 80) lines.current.push_back(static_cast<char>(byte));
+}
+
+std::string LastConsoleLine() {
+  const ConsoleLines& lines = TheConsoleLines();
+  return lines.current.empty() ? lines.last : lines.current;
 }
 
 void PutTextByte(MachineState& state, std::uint8_t byte) {

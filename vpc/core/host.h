@@ -39,6 +39,10 @@ class Host {
   // its window now, so that the tens of milliseconds this takes pass before
   // the program's first retraces rather than between two of them.
   virtual void ScreenWanted() {}
+  // The program ended with `exit_code`; `last_line` is the last line it
+  // wrote to the console, code page 437 ("" for none). Called once, before Shutdown. A
+  // window may show it before it closes.
+  virtual void Ended(int /*exit_code*/, std::string_view /*last_line*/) {}
   // Called once when the program ends, before the process exits.
   virtual void Shutdown() {}
 };

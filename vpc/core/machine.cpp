@@ -197,7 +197,10 @@ TerminateHandler TheTerminateHandler = nullptr;
   if (m.recorder_failed) exit_code = exit_status::kSoftware;
   WriteKeyReport();
   std::fflush(stdout);
-  if (m.host != nullptr) m.host->Shutdown();
+  if (m.host != nullptr) {
+    m.host->Ended(exit_code, LastConsoleLine());
+    m.host->Shutdown();
+  }
   std::exit(exit_code);
 }
 

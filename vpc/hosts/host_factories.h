@@ -23,6 +23,11 @@ struct WindowOptions {
   bool integer_scale = false;
   // Says on standard error what it found: no sound, the drawing path.
   bool verbose = false;
+  // The window's size when it opens (0: 960 x 720), and full screen from
+  // the start.
+  int width = 0;
+  int height = 0;
+  bool fullscreen = false;
 };
 
 // The SDL2 window host. The window opens only when the program first needs

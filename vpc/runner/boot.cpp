@@ -90,6 +90,9 @@ void Boot(int argc, char** argv) {
   window.stats_file = config.stats_file;
   window.integer_scale = config.integer_scale;
   window.verbose = config.verbose;
+  window.width = config.window_width;
+  window.height = config.window_height;
+  window.fullscreen = config.fullscreen;
   if (config.headless) {
     parts.host = MakeHeadlessHost();
   } else if (config.tour_socket >= 0) {

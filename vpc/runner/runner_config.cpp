@@ -228,6 +228,33 @@ struct Tour {
   }
 };
 
+// A flag that is left out of the request when it is off.
+template <auto... Path>
+struct OptionalFlag {
+  static std::optional<std::string> Encode(const RunnerConfig& config) {
+    if (!MemberOf<Path...>(config)) return std::nullopt;
+    return "1";
+  }
+  static bool Decode(std::string_view value, RunnerConfig& config) {
+    return Flag<Path...>::Decode(value, config);
+  }
+};
+
+// The window's size, "WIDTHxHEIGHT", each at least 1; left out when none
+// was asked for.
+struct WindowSize {
+  static std::optional<std::string> Encode(const RunnerConfig& config) {
+    if (config.window_width <= 0 || config.window_height <= 0) return std::nullopt;
+    return std::to_string(config.window_width) + 'x' + std::to_string(config.window_height);
+  }
+  static bool Decode(std::string_view value, RunnerConfig& config) {
+    const auto x = value.find('x');
+    return x != std::string_view::npos && ParseNumber(value.substr(0, x), config.window_width) &&
+           ParseNumber(value.substr(x + 1), config.window_height) && config.window_width > 0 &&
+           config.window_height > 0;
+  }
+};
+
 // A name for a message: a malformed request may hold no '=' or ';' at all.
 std::string Shortened(std::string_view name) {
   constexpr std::size_t kLongest = 40;
@@ -266,6 +293,8 @@ constexpr std::array kFields{
     Row<Flag<&Config::integer_scale>>("integer"),
     Row<Flag<&Config::verbose>>("verbose"),
     Row<Tour>("tour"),
+    Row<WindowSize>("window"),
+    Row<OptionalFlag<&Config::fullscreen>>("fullscreen"),
 };
 
 }  // namespace

@@ -43,6 +43,11 @@ struct RunnerConfig {
   std::string stats_file;  // a wall-clock time for every retrace and present
   bool integer_scale = false;
   bool verbose = false;
+  // The window's size when it opens (0: 960 x 720), and whether it opens
+  // full screen. Left out of a request that keeps the defaults.
+  int window_width = 0;
+  int window_height = 0;
+  bool fullscreen = false;
   // The tour's window: the program's end of the tour's socket, the shared
   // screen's memfd and its bell's eventfd, all inherited; -1: no tour.
   int tour_socket = -1;

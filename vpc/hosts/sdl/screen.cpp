@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -154,6 +155,31 @@ void WindowScreen::CheckRealSize() {
   real_h_ = attributes.height;
   has_drawing_ = false;
 #endif
+}
+
+void WindowScreen::PicturePoint(int x, int y, int width, int height, int& picture_x,
+                                int& picture_y) const {
+  picture_x = -1;
+  picture_y = -1;
+  if (window_ == nullptr || dest_.w <= 0 || dest_.h <= 0 || width <= 0 || height <= 0) return;
+  // Pointer events come in the window's coordinates, the picture is drawn
+  // in output pixels; they differ on a display that scales windows.
+  int window_w = 0;
+  int window_h = 0;
+  SDL_GetWindowSize(window_.get(), &window_w, &window_h);
+  int output_w = 0;
+  int output_h = 0;
+  if (renderer_ != nullptr) {
+    SDL_GetRendererOutputSize(renderer_.get(), &output_w, &output_h);
+  } else {
+    SDL_GetWindowSizeInPixels(window_.get(), &output_w, &output_h);
+  }
+  const double across = window_w > 0 && output_w > 0 ? double(output_w) / window_w : 1.0;
+  const double down = window_h > 0 && output_h > 0 ? double(output_h) / window_h : 1.0;
+  const double output_x = (x + 0.5) * across - dest_.x;
+  const double output_y = (y + 0.5) * down - dest_.y;
+  picture_x = static_cast<int>(std::floor(output_x * width / dest_.w));
+  picture_y = static_cast<int>(std::floor(output_y * height / dest_.h));
 }
 
 const char* WindowScreen::PathName() const {

@@ -31,6 +31,7 @@ class WindowScreen {
   void Close();
   void SetTitle(const std::string& title);
   void ToggleFullscreen();
+  bool Fullscreen() const { return fullscreen_; }
   // Scales a width x height picture of 0x00RRGGBB pixels into the window
   // and shows it. Only rows first_changed .. last_changed differ from the
   // last drawing; the whole picture is drawn anew when the window changed.
@@ -43,6 +44,11 @@ class WindowScreen {
   bool IntegerScale() const { return integer_scale_; }
   // The rectangle the picture was last drawn into, in output pixels.
   Rect PictureArea() const { return dest_; }
+  // Where the window's point (x, y), in the coordinates of SDL's pointer
+  // events, falls in a width x height picture drawn into PictureArea(): in
+  // the picture's own pixels, below 0 or past its size outside it (and -1
+  // before anything was drawn).
+  void PicturePoint(int x, int y, int width, int height, int& picture_x, int& picture_y) const;
   // "surface" or the renderer's name: how the picture reaches the screen.
   const char* PathName() const;
   // Takes the window system's own event; true when it tells that the window

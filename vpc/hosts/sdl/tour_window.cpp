@@ -14,6 +14,7 @@
 #include "vpc/hosts/sdl/audio.h"
 #include "vpc/hosts/sdl/keymap.h"
 #include "vpc/hosts/sdl/screen.h"
+#include "vpc/hosts/sdl/x_errors.h"
 
 namespace vpc::sdl {
 
@@ -38,6 +39,35 @@ bool TakeEvent(SDL_Event& event) {
   return take();
 }
 
+// Shift, Ctrl and Alt of SDL's modifier state as TourEvent's bits.
+std::uint8_t HeldModifiers(Uint16 mod) {
+  std::uint8_t held = 0;
+  if ((mod & KMOD_SHIFT) != 0) held |= TourEvent::kShift;
+  if ((mod & KMOD_CTRL) != 0) held |= TourEvent::kCtrl;
+  if ((mod & KMOD_ALT) != 0) held |= TourEvent::kAlt;
+  return held;
+}
+
+// SDL's button number as TourEvent's bit; 0 for the others (side buttons).
+std::uint8_t ButtonBit(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return TourEvent::kLeftButton;
+    case SDL_BUTTON_RIGHT:
+      return TourEvent::kRightButton;
+    case SDL_BUTTON_MIDDLE:
+      return TourEvent::kMiddleButton;
+    default:
+      return 0;
+  }
+}
+
+TourEvent KeyEvent(const Keystroke& stroke, Uint16 mod) {
+  TourEvent event{TourEvent::Kind::kKey, stroke};
+  event.modifiers = HeldModifiers(mod);
+  return event;
+}
+
 }  // namespace
 
 struct TourWindow::Parts {
@@ -50,6 +80,10 @@ struct TourWindow::Parts {
   std::vector<pollfd> wait_for;                       // kept: the tour waits at every present
   int shown_w = 0;
   int shown_h = 0;
+  std::uint8_t buttons = 0;  // the pointer's buttons held, as TourEvent's bits
+  // Shift, Ctrl and Alt as the last key event left them: SDL's own state
+  // is already past the events still queued.
+  std::uint8_t modifiers = 0;
 };
 
 TourWindow::TourWindow() : parts_(std::make_unique<Parts>()) {}
@@ -77,7 +111,7 @@ bool HaveDisplay() {
 
 }  // namespace
 
-bool TourWindow::Open(const std::string& title, std::string& error) {
+bool TourWindow::Open(const std::string& title, std::string& error, const TourWindowShape& shape) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   const char* asked_driver = SDL_getenv("SDL_VIDEODRIVER");
   const bool driver_asked = asked_driver != nullptr && *asked_driver != 0;
@@ -85,6 +119,7 @@ bool TourWindow::Open(const std::string& title, std::string& error) {
     error = kNoDisplay;
     return false;
   }
+  LetVanishedWindowsPass("scrollkit tour", false);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot start the video: ") + SDL_GetError();
     return false;
@@ -98,10 +133,12 @@ bool TourWindow::Open(const std::string& title, std::string& error) {
     error = kNoDisplay;
     return false;
   }
-  if (!parts_->screen.Open(title, kStartWidth, kStartHeight)) {
+  if (!parts_->screen.Open(title, shape.width > 0 ? shape.width : kStartWidth,
+                           shape.height > 0 ? shape.height : kStartHeight)) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
+  if (shape.fullscreen) parts_->screen.ToggleFullscreen();
   // The window system's own events tell the window's real size.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -183,9 +220,34 @@ TourEvent TourWindow::Wait(int timeout_ms, std::span<pollfd> fds) {
           RedrawAll();
         }
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) p.screen.Refresh();
+        // The keys held when the window gets the keyboard.
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          p.modifiers = HeldModifiers(static_cast<Uint16>(SDL_GetModState()));
+        }
+        // The pointer left the window: it is outside the picture now.
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE) return PointerEvent(-1, -1, 0, false);
         break;
+      case SDL_MOUSEMOTION:
+        // A hidden pointer (full screen) shows again once it is moved.
+        if (SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE) SDL_ShowCursor(SDL_ENABLE);
+        return PointerEvent(event.motion.x, event.motion.y, 0, true);
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const std::uint8_t bit = ButtonBit(event.button.button);
+        if (bit == 0) break;
+        p.buttons = static_cast<std::uint8_t>(event.type == SDL_MOUSEBUTTONDOWN ? p.buttons | bit
+                                                                                : p.buttons & ~bit);
+        return PointerEvent(event.button.x, event.button.y, 0, true);
+      }
+      case SDL_MOUSEWHEEL: {
+        const int steps =
+            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (steps == 0) break;
+        return PointerEvent(event.wheel.mouseX, event.wheel.mouseY, steps, true);
+      }
       case SDL_KEYDOWN: {
         const SDL_Keysym& key = event.key.keysym;
+        p.modifiers = HeldModifiers(key.mod);
         const bool repeat = event.key.repeat != 0;
         const bool alt = (key.mod & KMOD_ALT) != 0;
         const bool ctrl = (key.mod & KMOD_CTRL) != 0;
@@ -216,13 +278,14 @@ TourEvent TourWindow::Wait(int timeout_ms, std::span<pollfd> fds) {
           break;
         }
         if (const std::optional<Keystroke> stroke = p.keys.KeyDown(key.scancode, key.mod)) {
-          return {TourEvent::Kind::kKey, *stroke};
+          return KeyEvent(*stroke, key.mod);
         }
         break;
       }
       case SDL_KEYUP:
+        p.modifiers = HeldModifiers(event.key.keysym.mod);
         if (const std::optional<Keystroke> stroke = p.keys.KeyUp(event.key.keysym.scancode)) {
-          return {TourEvent::Kind::kKey, *stroke};
+          return KeyEvent(*stroke, event.key.keysym.mod);
         }
         break;
       case SDL_SYSWMEVENT:
@@ -232,6 +295,18 @@ TourEvent TourWindow::Wait(int timeout_ms, std::span<pollfd> fds) {
         break;
     }
   }
+}
+
+TourEvent TourWindow::PointerEvent(int x, int y, int wheel, bool inside) const {
+  const Parts& p = *parts_;
+  TourEvent event{TourEvent::Kind::kPointer};
+  event.x = -1;
+  event.y = -1;
+  if (inside) p.screen.PicturePoint(x, y, p.shown_w, p.shown_h, event.x, event.y);
+  event.buttons = p.buttons;
+  event.wheel = wheel;
+  event.modifiers = p.modifiers;
+  return event;
 }
 
 void TourWindow::RedrawAll() {

@@ -45,6 +45,13 @@ struct TourEvent {
   std::uint8_t modifiers = 0;
 };
 
+// How the window opens.
+struct TourWindowShape {
+  int width = 960;
+  int height = 720;
+  bool fullscreen = false;
+};
+
 class TourWindow {
  public:
   TourWindow();
@@ -52,8 +59,9 @@ class TourWindow {
   TourWindow(const TourWindow&) = delete;
   TourWindow& operator=(const TourWindow&) = delete;
 
-  // Opens the window at 960 x 720; false with the reason in `error`.
-  bool Open(const std::string& title, std::string& error);
+  // Opens the window (at 960 x 720 unless `shape` says otherwise); false
+  // with the reason in `error`.
+  bool Open(const std::string& title, std::string& error, const TourWindowShape& shape = {});
   void SetTitle(const std::string& title);
   // Shows a width x height picture in which only rows first .. last differ
   // from the picture shown before (all of them when its size changed). The
@@ -74,6 +82,9 @@ class TourWindow {
 
  private:
   void RedrawAll();
+  // A kPointer event at the window's point (x, y); outside the window
+  // (`inside` false) at -1, -1.
+  TourEvent PointerEvent(int x, int y, int wheel, bool inside) const;
   bool WaitForInput(int timeout_ms, std::span<pollfd> fds);
   struct Parts;
   std::unique_ptr<Parts> parts_;

@@ -27,6 +27,7 @@
 #include "vpc/hosts/sdl/keymap.h"
 #include "vpc/hosts/sdl/screen.h"
 #include "vpc/hosts/sdl/stats_log.h"
+#include "vpc/hosts/sdl/x_errors.h"
 
 namespace vpc {
 
@@ -41,6 +42,9 @@ class WindowHost final : public Host {
       : program_name_(program_name),
         captures_(captures),
         verbose_(options.verbose),
+        start_width_(options.width > 0 && options.height > 0 ? options.width : kStartWidth),
+        start_height_(options.width > 0 && options.height > 0 ? options.height : kStartHeight),
+        start_fullscreen_(options.fullscreen),
         speaker_(program_name_, options.verbose) {
     // Wake from timed sleeps as close to the asked moment as the kernel can.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -125,6 +129,49 @@ class WindowHost final : public Host {
     screen_.SetTitle(Title());
   }
 
+  // A program that ends by itself while the window is full screen (a demo
+  // after its last frame, a run-time error) would take the screen away with
+  // nothing said, or look hung: its last picture stays, with how it ended
+  // over it, until a key, a click or the window's close. A program that a
+  // typed key ended closes at once, as out of full screen.
+  void Ended(int exit_code, std::string_view last_line) override {
+    if (!screen_.IsOpen() || !screen_.Fullscreen() || closed_ || shut_down_) return;
+    if (keys_typed_ && exit_code == exit_status::kOk) return;
+    ShowEnding(exit_code, last_line);
+    while (!closed_) {
+      SDL_Event event;
+      if (SDL_WaitEvent(&event) == 0) return;
+      switch (event.type) {
+        case SDL_QUIT:
+          return;
+        case SDL_KEYDOWN:
+          // Shift, Ctrl, Alt and the like alone are not the key.
+          if (event.key.keysym.scancode >= SDL_SCANCODE_LCTRL &&
+              event.key.keysym.scancode <= SDL_SCANCODE_RGUI) {
+            break;
+          }
+          return;
+        case SDL_MOUSEBUTTONDOWN:
+          return;
+        case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
+          if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) screen_.CheckRealSize();
+          if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            screen_.Draw(ending_, kEndingWidth, kEndingHeight, 0, kEndingHeight - 1);
+          }
+          break;
+        case SDL_SYSWMEVENT:
+          if (event.syswm.msg != nullptr && screen_.TakeSystemEvent(*event.syswm.msg)) {
+            screen_.Draw(ending_, kEndingWidth, kEndingHeight, 0, kEndingHeight - 1);
+          }
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
   void Shutdown() override {
     if (shut_down_) return;
     shut_down_ = true;
@@ -159,6 +206,7 @@ class WindowHost final : public Host {
     if (SDL_getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
       setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     }
+    sdl::LetVanishedWindowsPass(program_name_, verbose_);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("cannot start the video");
     // SDL falls back to drivers that show nothing; only a user asks for them.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -166,7 +214,8 @@ class WindowHost final : public Host {
         (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
       NoDisplay();
     }
-    if (!screen_.Open(Title(), kStartWidth, kStartHeight)) return Fail("cannot open a window");
+    if (!screen_.Open(Title(), start_width_, start_height_)) return Fail("cannot open a window");
+    if (start_fullscreen_) screen_.ToggleFullscreen();
     // The window system's own events tell the window's real size.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     if (verbose_) {
@@ -243,6 +292,7 @@ class WindowHost final : public Host {
 
   bool Deliver(const std::optional<Keystroke>& key) {
     if (!key) return false;
+    if (!key->is_break) keys_typed_ = true;
     PressKey(*key);
     return true;
   }
@@ -281,6 +331,68 @@ class WindowHost final : public Host {
       return true;
     }
     return false;
+  }
+
+  static constexpr int kEndingWidth = kTextColumns * 8;
+  static constexpr int kEndingHeight = kTextRows * 16;
+
+  // The last picture at 640 x 400 with a box of text over its middle: the
+  // program's name and exit status, its last console line, and the way out.
+  void ShowEnding(int exit_code, std::string_view last_line) {
+    ending_.assign(static_cast<std::size_t>(kEndingWidth * kEndingHeight), 0);
+    if (has_picture_ && picture_w_ > 0 && picture_h_ > 0) {
+      for (int y = 0; y < kEndingHeight; ++y) {
+        for (int x = 0; x < kEndingWidth; ++x) {
+          const int from_x = x * picture_w_ / kEndingWidth;
+          const int from_y = y * picture_h_ / kEndingHeight;
+          ending_[static_cast<std::size_t>(y * kEndingWidth + x)] =
+              pixels_[static_cast<std::size_t>(from_y * picture_w_ + from_x)];
+        }
+      }
+    }
+    const std::string status =
+        program_name_ + " ended (exit status " + std::to_string(exit_code) + ")";
+    std::vector<std::string> lines{status};
+    if (!last_line.empty()) lines.emplace_back(last_line);
+    lines.emplace_back("any key or a click closes the window");
+    std::size_t width = 0;
+    for (const std::string& line : lines) width = std::max(width, line.size());
+    width = std::min<std::size_t>(width + 2, kTextColumns);
+    MachineState text;
+    text.mode = 0x03;
+    text.text.fill(0);
+    constexpr std::uint8_t kWhiteOnBlue = 0x1F;
+    const int top = (kTextRows - static_cast<int>(lines.size()) - 2) / 2;
+    const int left = (kTextColumns - static_cast<int>(width)) / 2;
+    const int rows = static_cast<int>(lines.size()) + 2;
+    for (int row = top; row < top + rows; ++row) {
+      for (int column = left; column < left + static_cast<int>(width); ++column) {
+        const auto cell = static_cast<std::size_t>(row * kTextColumns + column) * 2;
+        text.text[cell] = ' ';
+        text.text[cell + 1] = kWhiteOnBlue;
+      }
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      const int row = top + 1 + static_cast<int>(i);
+      const int column = left + (static_cast<int>(width) - static_cast<int>(line.size())) / 2;
+      for (std::size_t k = 0; k < line.size() && column + static_cast<int>(k) < kTextColumns; ++k) {
+        const auto cell =
+            static_cast<std::size_t>(row * kTextColumns + column + static_cast<int>(k)) * 2;
+        text.text[cell] = static_cast<std::uint8_t>(line[k]);
+      }
+    }
+    text.cursor_row = kTextRows;  // no cursor
+    const Picture box = RenderPicture(text);
+    if (box.width != kEndingWidth || box.height != kEndingHeight) return;
+    for (int y = top * 16; y < (top + rows) * 16; ++y) {
+      for (int x = left * 8; x < (left + static_cast<int>(width)) * 8; ++x) {
+        const std::size_t at = static_cast<std::size_t>(y * kEndingWidth + x);
+        const std::uint8_t* rgb = box.rgb.data() + 3 * at;
+        ending_[at] = RgbPixel(rgb[0], rgb[1], rgb[2]);
+      }
+    }
+    screen_.Draw(ending_, kEndingWidth, kEndingHeight, 0, kEndingHeight - 1);
   }
 
   // Ctrl+F5: the picture last shown (without the text cursor), at 1x and at
@@ -431,6 +543,9 @@ class WindowHost final : public Host {
   std::string caption_;
   RealTimeClock clock_;
   bool verbose_ = false;
+  int start_width_ = kStartWidth;
+  int start_height_ = kStartHeight;
+  bool start_fullscreen_ = false;
   bool shut_down_ = false;
   bool window_failed_ = false;
   bool closed_ = false;
@@ -462,6 +577,9 @@ class WindowHost final : public Host {
   bool text_taken_ = false;  // a text picture was taken and not yet drawn
 
   sdl::KeyTranslator keys_;
+  bool keys_typed_ = false;  // a key from the window reached the program
+  // The last picture with how the program ended, while it is shown.
+  std::vector<std::uint32_t> ending_;
   sdl::Speaker speaker_;
   sdl::StatsLog stats_;
   std::string stats_file_;
