@@ -7,6 +7,8 @@ cmake_minimum_required(VERSION 3.25)
 
 # The names under "Commands:" in a --help text.
 function(subcommands_of text result)
+  # A ";" in a description would split its line into list items.
+  string(REPLACE ";" "," text "${text}")
   string(REPLACE "\n" ";" lines "${text}")
   set(names)
   set(inside FALSE)
