@@ -340,6 +340,10 @@ void RunEdit(const EditOptions& options) {
     }
     Launch launch;
     launch.executable = *window;
+    // The editor's live preview plays its show through this same tool.
+    std::error_code unknown;
+    const fs::path self = fs::read_symlink("/proc/self/exe", unknown);
+    if (!unknown) launch.args.push_back("--tool=" + self.string());
     if (!options.file.empty()) launch.args.push_back(options.file);
     const int status = RunToEnd(launch);
     if (status != 0) throw tools::SilentStop(status);
