@@ -83,8 +83,8 @@ TEST_F(ExportCommand, AComOfExactlyTheLimitIsWrittenAndOneByteMoreIsRefusedOrAnE
   EXPECT_EQ(bytes[0], 'M');
   EXPECT_EQ(bytes[1], 'Z');
   // Pages and the last page's bytes say the file's own size.
-  const std::size_t pages = bytes[4] | bytes[5] << 8;
-  const std::size_t last = bytes[2] | bytes[3] << 8;
+  const std::size_t pages = static_cast<std::size_t>(bytes[4] | bytes[5] << 8);
+  const std::size_t last = static_cast<std::size_t>(bytes[2] | bytes[3] << 8);
   EXPECT_EQ((pages - 1) * 512 + (last == 0 ? 512 : last), bytes.size());
 }
 
