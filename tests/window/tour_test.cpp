@@ -420,12 +420,19 @@ TEST_P(TourMenuPointerTest, TheEntryUnderThePointerIsTheOneThatRuns) {
   const int x = (c.entry % 4) * 160 + 80;
   const int y = 20 + (c.entry / 4) * 100 + 50;
   // From the title row (no entry) onto the entry: a window that opens under
-  // a pointer at rest chooses nothing by it.
-  Type(window, "mousemove --window " + window + " 480 10");
-  Type(window, "mousemove --window " + window + " " + std::to_string(x * 3 / 2) + " " +
-                   std::to_string(y * 9 / 5));
-  Type(window, c.then);
-  ASSERT_TRUE(TitleBecomes(window, std::string("scrollkit tour - ") + c.runs)) << Title(window);
+  // a pointer at rest chooses nothing by it. A pointer that reaches the
+  // window before its first picture is drawn has no place in the menu yet,
+  // so the way onto the entry is made again until the program runs.
+  const std::string runs = std::string("scrollkit tour - ") + c.runs;
+  const bool started = WaitUntil([&] {
+    if (Title(window) == runs) return true;
+    Type(window, "mousemove --window " + window + " 480 10");
+    Type(window, "mousemove --window " + window + " " + std::to_string(x * 3 / 2) + " " +
+                     std::to_string(y * 9 / 5));
+    Type(window, c.then);
+    return WaitUntil([&] { return Title(window) == runs; }, std::chrono::milliseconds(3000));
+  });
+  ASSERT_TRUE(started) << Title(window);
   Type(window, "key Escape");
   ASSERT_TRUE(TitleBecomes(window, "scrollkit tour")) << Title(window);
   Type(window, "key Escape");
