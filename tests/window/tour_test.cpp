@@ -15,6 +15,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +45,16 @@ using sktest::WaitUntil;
 
 class TourWindowTest : public ::testing::Test {
  protected:
+  // simple in a window of its own opened full screen, its font beside it.
+  std::unique_ptr<WindowedProgram> StartSimpleFullScreen(vpc::RunnerConfig config = {}) {
+    config.fullscreen = true;
+    sktest::CopyDataFile("FONT000.GLY", folder_.path());
+    sktest::CopyDataFile("FONT000.PAL", folder_.path());
+    return std::make_unique<WindowedProgram>(
+        *server_, "simple", folder_.path(),
+        std::vector<std::string>{std::string(vpc::kRunnerVariable) + "=" +
+                                 vpc::EncodeRunnerConfig(config)});
+  }
   static void SetUpTestSuite() {
     if (!wintest::HaveProgram("Xvfb")) return;
     server_ = XServer::Start(kScreenWidth, kScreenHeight, start_error_).release();
@@ -471,16 +482,9 @@ TEST_F(TourWindowTest, PlayFullscreenOpensTheToursWindowFullScreen) {
 }
 
 TEST_F(TourWindowTest, RunFullscreenOpensTheProgramsWindowFullScreen) {
-  vpc::RunnerConfig config;
-  config.fullscreen = true;
-  const fs::path here = folder_.path();
-  sktest::CopyDataFile("FONT000.GLY", here);
-  sktest::CopyDataFile("FONT000.PAL", here);
-  WindowedProgram simple(
-      *server_, "simple", here,
-      {std::string(vpc::kRunnerVariable) + "=" + vpc::EncodeRunnerConfig(config)});
-  const std::string window = simple.WaitForWindow();
-  ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  const std::unique_ptr<WindowedProgram> simple = StartSimpleFullScreen();
+  const std::string window = simple->WaitForWindow();
+  ASSERT_FALSE(window.empty()) << simple->ErrorOutput();
   ASSERT_TRUE(WaitUntil([&] { return Fullscreen(window); })) << "not full screen";
   const std::string full = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight);
   EXPECT_TRUE(WaitUntil([&] { return Geometry(window) == full; })) << Geometry(window);
@@ -488,7 +492,7 @@ TEST_F(TourWindowTest, RunFullscreenOpensTheProgramsWindowFullScreen) {
   Type(window, "key alt+Return");
   EXPECT_TRUE(WaitUntil([&] { return !Fullscreen(window); })) << "still full screen";
   Type(window, "key space");
-  EXPECT_EQ(simple.WaitForExit(kPatience), 0) << simple.ErrorOutput();
+  EXPECT_EQ(simple->WaitForExit(kPatience), 0) << simple->ErrorOutput();
 }
 
 // A demo that ends by itself while its window is full screen (here after
@@ -496,16 +500,10 @@ TEST_F(TourWindowTest, RunFullscreenOpensTheProgramsWindowFullScreen) {
 // blue) until a key; one ended by a typed key closes at once.
 TEST_F(TourWindowTest, ADemoEndingFullScreenSaysHowItEndedUntilAKey) {
   vpc::RunnerConfig config;
-  config.fullscreen = true;
   config.frames = 20;
-  const fs::path here = folder_.path();
-  sktest::CopyDataFile("FONT000.GLY", here);
-  sktest::CopyDataFile("FONT000.PAL", here);
-  WindowedProgram simple(
-      *server_, "simple", here,
-      {std::string(vpc::kRunnerVariable) + "=" + vpc::EncodeRunnerConfig(config)});
-  const std::string window = simple.WaitForWindow();
-  ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  const std::unique_ptr<WindowedProgram> simple = StartSimpleFullScreen(config);
+  const std::string window = simple->WaitForWindow();
+  ASSERT_FALSE(window.empty()) << simple->ErrorOutput();
   ASSERT_TRUE(WaitUntil([&] { return Fullscreen(window); })) << "not full screen";
   const auto white_on_blue = [&] {
     const std::optional<wintest::Image> shot = wintest::ShootWindow(*server_, window);
@@ -523,25 +521,18 @@ TEST_F(TourWindowTest, ADemoEndingFullScreenSaysHowItEndedUntilAKey) {
     const auto [white, blue] = white_on_blue();
     return white > 1000 && blue > 10000;
   })) << "no box of how it ended";
-  EXPECT_TRUE(simple.Running()) << "the window closed with nothing said";
+  EXPECT_TRUE(simple->Running()) << "the window closed with nothing said";
   Type(window, "key space");
-  EXPECT_EQ(simple.WaitForExit(kPatience), 0) << simple.ErrorOutput();
+  EXPECT_EQ(simple->WaitForExit(kPatience), 0) << simple->ErrorOutput();
 }
 
 TEST_F(TourWindowTest, ADemoEndedByAKeyFullScreenClosesAtOnce) {
-  vpc::RunnerConfig config;
-  config.fullscreen = true;
-  const fs::path here = folder_.path();
-  sktest::CopyDataFile("FONT000.GLY", here);
-  sktest::CopyDataFile("FONT000.PAL", here);
-  WindowedProgram simple(
-      *server_, "simple", here,
-      {std::string(vpc::kRunnerVariable) + "=" + vpc::EncodeRunnerConfig(config)});
-  const std::string window = simple.WaitForWindow();
-  ASSERT_FALSE(window.empty()) << simple.ErrorOutput();
+  const std::unique_ptr<WindowedProgram> simple = StartSimpleFullScreen();
+  const std::string window = simple->WaitForWindow();
+  ASSERT_FALSE(window.empty()) << simple->ErrorOutput();
   ASSERT_TRUE(WaitUntil([&] { return Fullscreen(window); })) << "not full screen";
   Type(window, "key space");
-  EXPECT_EQ(simple.WaitForExit(kPatience), 0) << simple.ErrorOutput();
+  EXPECT_EQ(simple->WaitForExit(kPatience), 0) << simple->ErrorOutput();
 }
 
 }  // namespace
